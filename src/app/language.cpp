@@ -1,0 +1,16 @@
+#include "app/language.h"
+
+#include "app/program.h"
+
+namespace bms {
+
+void apply_english_language(Program& p) { p.main().set_title(p.state.english_title); }
+
+void apply_chinese_language(Program& p) { p.main().set_title(p.state.chinese_title); }
+
+void install_language(Program& program) {
+    program.hooks.apply_english_language = [&program] { apply_english_language(program); };
+    program.hooks.apply_chinese_language = [&program] { apply_chinese_language(program); };
+}
+
+}  // namespace bms

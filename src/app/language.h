@@ -1,0 +1,8 @@
+#pragma once
+namespace bms {
+class Program;
+// The language radios and the caption routines of the bilingual windows.
+void install_language(Program& program);
+void apply_english_language(Program& program);
+void apply_chinese_language(Program& program);
+}  // namespace bms

@@ -1,0 +1,86 @@
+#include "app/program.h"
+
+#include <stdexcept>
+
+#include "app/defaults.h"
+#include "app/program_setup.h"
+#include "ui/form_loader.h"
+
+namespace bms {
+
+Program::Program(ui::Platform& p, const Release& r) : platform(p), release(r) { install_subsystems(*this); }
+
+Program::~Program() {
+    // Windows go before the links whose events their handlers may reference.
+    windows_.clear();
+    if (serial) serial->close();
+    if (tcp) tcp->close();
+}
+
+void Program::start() { open_window("MainWindow"); }
+
+ui::Window* Program::window(const std::string& name) const {
+    auto it = windows_.find(name);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+ui::Window& Program::main() const {
+    ui::Window* w = window("MainWindow");
+    if (!w) throw std::logic_error("MainWindow is not open");
+    return *w;
+}
+
+std::map<std::string, std::string> Program::form_placeholders() const {
+    return {
+        {"support_address", defaults::support_address},
+        {"default_server_address", defaults::default_server_address},
+        {"default_remote_password", defaults::default_remote_password},
+        {"supplier_line", defaults::supplier_line},
+    };
+}
+
+ui::Window* Program::open_window(const std::string& name) {
+    if (ui::Window* w = window(name)) return w;
+    if (!ui::form_exists(name)) return nullptr;
+    auto built = ui::build_window(platform, name, ui::FormContext{release.version, form_placeholders()});
+    ui::Window& w = *built;
+    windows_[name] = std::move(built);
+    for (auto& bind : binders_[name]) bind(*this, w);
+    platform.window_opened(w);
+    if (w.on_created) w.on_created();
+    return window(name);
+}
+
+void Program::destroy_window(const std::string& name) {
+    auto it = windows_.find(name);
+    if (it == windows_.end()) return;
+    ui::Window& w = *it->second;
+    if (w.on_closing) w.on_closing();
+    platform.window_closing(w);
+    // The closing event may itself have destroyed it.
+    it = windows_.find(name);
+    if (it == windows_.end()) return;
+    std::unique_ptr<ui::Window> gone = std::move(it->second);
+    windows_.erase(it);
+    gone.reset();
+    if (name == "MainWindow") platform.quit();
+}
+
+void Program::close_window_by_user(const std::string& name) { destroy_window(name); }
+
+void Program::add_window_binder(const std::string& window_name, WindowBinder binder) {
+    binders_[window_name].push_back(std::move(binder));
+}
+
+void Program::add_state_value(const std::string& name, std::function<std::string()> read) {
+    state_values_[name] = std::move(read);
+}
+
+bool Program::read_state_value(const std::string& name, std::string& value) const {
+    auto it = state_values_.find(name);
+    if (it == state_values_.end()) return false;
+    value = it->second();
+    return true;
+}
+
+}  // namespace bms

@@ -1,0 +1,69 @@
+#pragma once
+// One Program per run (tests make many): the program-wide state values, the open windows, the link
+// objects and the release profile. Routines are plain functions over it.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/hooks.h"
+#include "app/program_state.h"
+#include "link/frame_decoders.h"
+#include "releases/release.h"
+#include "ui/platform.h"
+#include "ui/window.h"
+
+namespace bms {
+
+class Program {
+public:
+    Program(ui::Platform& platform, const Release& release);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    ui::Platform& platform;
+    const Release& release;
+    ProgramState state;
+    Hooks hooks;
+    FrameDecoders frame_decoders;
+    std::unique_ptr<ui::SerialPort> serial;
+    std::unique_ptr<ui::TcpClient> tcp;
+
+    // Opens MainWindow; its created event runs the start-up sequence.
+    void start();
+
+    // A window "exists" from its creation until its destruction.
+    ui::Window* window(const std::string& name) const;
+    bool window_exists(const std::string& name) const { return window(name) != nullptr; }
+    // The main window; only valid after start().
+    ui::Window& main() const;
+    // Creates a window from its definition (bound, shown, created event run); an existing one is
+    // returned as it is. nullptr when the window has no definition in this release.
+    ui::Window* open_window(const std::string& name);
+    // Destroys a window if it exists (its closing event runs first).
+    void destroy_window(const std::string& name);
+    // The user closes a window.
+    void close_window_by_user(const std::string& name);
+
+    // Code that binds a window's controls and events when it is created. Several subsystems may
+    // bind parts of one window; binders run in the order they were added.
+    using WindowBinder = std::function<void(Program&, ui::Window&)>;
+    void add_window_binder(const std::string& window_name, WindowBinder binder);
+
+    // Program-wide values by name, for tests and diagnostics.
+    void add_state_value(const std::string& name, std::function<std::string()> read);
+    bool read_state_value(const std::string& name, std::string& value) const;
+
+    // Text substitutions of the window definitions (support address and other named defaults).
+    std::map<std::string, std::string> form_placeholders() const;
+
+private:
+    std::map<std::string, std::unique_ptr<ui::Window>> windows_;
+    std::map<std::string, std::vector<WindowBinder>> binders_;
+    std::map<std::string, std::function<std::string()>> state_values_;
+};
+
+}  // namespace bms

@@ -1,0 +1,31 @@
+#pragma once
+// Release profiles: the seven deliverables built from one code base. Routines read the profile where
+// a release behaves differently; nothing is copied per release.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bms {
+
+struct Release {
+    std::string version;     // "20250101" ... "20230307"
+    std::string executable;  // the deliverable's executable name
+
+    // Versions are dates written YYYYMMDD, so text order is release order.
+    bool at_least(std::string_view v) const { return version >= v; }
+    bool at_most(std::string_view v) const { return version <= v; }
+    bool is_one_of(std::initializer_list<std::string_view> versions) const {
+        for (auto v : versions)
+            if (version == v) return true;
+        return false;
+    }
+};
+
+// Oldest first.
+const std::vector<Release>& all_releases();
+// nullptr for an unknown version.
+const Release* find_release(std::string_view version);
+const Release& newest_release();
+
+}  // namespace bms

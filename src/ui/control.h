@@ -1,0 +1,107 @@
+#pragma once
+// A control of a window: the toolkit-independent model the program reads and writes. A view (the Qt
+// platform) mirrors it; user actions come in through the user_* calls, which alone fire events.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+enum class ControlKind { label, button, edit, check, radio, group, picture, shape, combo, tabs, progress };
+
+const char* kind_name(ControlKind kind);
+bool kind_from_name(const std::string& name, ControlKind& kind);
+
+class Window;
+
+// Colours are Windows values 0x00BBGGRR.
+using Colour = std::uint32_t;
+inline constexpr Colour no_colour = 0xFFFFFFFFu;
+
+class Control {
+public:
+    Control(Window& window, std::string name, ControlKind kind);
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const std::string& name() const { return name_; }
+    ControlKind kind() const { return kind_; }
+    Window& window() const { return window_; }
+
+    // Program-side accessors: writes never fire this control's events.
+    const std::string& text() const { return text_; }
+    void set_text(const std::string& text);
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    bool visible() const { return visible_; }
+    void set_visible(bool on);
+    bool checked() const { return checked_; }
+    void set_checked(bool on);  // a radio being checked unchecks the others of its group
+    int index() const { return index_; }
+    void set_index(int index);  // combo: current item (-1 none); tabs: page shown
+    const std::vector<std::string>& items() const { return items_; }
+    void set_items(std::vector<std::string> items);
+    const std::vector<std::string>& pages() const { return pages_; }
+    void set_page_text(int page, const std::string& text);
+    int value() const { return value_; }
+    void set_value(int value);
+    Colour bg() const { return bg_; }
+    void set_bg(Colour c);
+    Colour fg() const { return fg_; }
+    void set_fg(Colour c);
+    Colour fill() const { return fill_; }
+    void set_fill(Colour c);
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void set_geometry(int left, int top, int width, int height);
+    bool has_geometry() const { return has_geometry_; }
+
+    // Fixed at creation from the window definition.
+    bool masked = false;
+    bool multiline = false;
+    bool readonly = false;
+    int max_length = 0;
+    std::string group;   // radio group key
+    std::string parent;  // container control name, empty = the window
+    int page = -1;       // page of a tabs parent
+    std::string picture; // embedded picture path
+
+    // Events, bound by the program.
+    std::function<void()> on_click;
+    std::function<void()> on_change;
+
+    // User actions (the view or a scenario). Return false when the control takes no input now
+    // (disabled, invisible or its window closed).
+    bool user_click();
+    bool user_type(const std::string& text);
+    bool user_select(int index);
+    bool user_tab(int page);
+    bool accepts_input() const;
+
+    // Bumped on every change so views can repaint lazily.
+    std::uint64_t revision() const { return revision_; }
+
+private:
+    void changed();
+    Window& window_;
+    std::string name_;
+    ControlKind kind_;
+    std::string text_;
+    bool enabled_ = true;
+    bool visible_ = true;
+    bool checked_ = false;
+    int index_ = 0;
+    int value_ = 0;
+    std::vector<std::string> items_;
+    std::vector<std::string> pages_;
+    Colour bg_ = no_colour, fg_ = no_colour, fill_ = no_colour;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool has_geometry_ = false;
+    std::uint64_t revision_ = 0;
+    friend class Window;
+};
+
+}  // namespace ui

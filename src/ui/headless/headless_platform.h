@@ -1,0 +1,100 @@
+#pragma once
+// The test platform: a virtual clock (no sleeping), fake serial ports and TCP endpoints whose far end
+// is the test, recorded message boxes (answered OK at once), beeps and diagnostics. Files are real,
+// in a directory the test chooses.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/files.h"
+#include "ui/platform.h"
+
+namespace ui {
+
+class HeadlessPlatform;
+
+struct SentLine {
+    std::string link;  // "serial" or "tcp"
+    std::string bytes;
+};
+
+struct MessageBoxRecord {
+    std::string text;
+    std::string title;
+};
+
+class HeadlessPlatform : public Platform {
+public:
+    explicit HeadlessPlatform(std::string program_directory);
+    ~HeadlessPlatform() override;
+
+    // Far-end setup.
+    void add_serial_port(const std::string& name) { serial_ports_.insert(name); }
+    void add_tcp_server(const std::string& host, int port) { tcp_servers_.insert({host, port}); }
+
+    // Far-end actions.
+    void deliver_tcp(const std::string& bytes);
+    void deliver_serial(const std::string& bytes);
+    void close_tcp_by_peer();
+    void deliver_later(std::int64_t delay_ms, bool tcp, std::string bytes);
+
+    // Moves the virtual clock on by ms, running due timers and deliveries in time order.
+    void advance(std::int64_t ms);
+
+    // What the program did.
+    std::deque<SentLine> sent;
+    std::deque<MessageBoxRecord> message_boxes;
+    std::vector<std::string> diagnostics;
+    int beeps = 0;
+    std::string open_link_description() const;  // "none", "serial COM3 115200 8N2", "tcp host 8000"
+    bool quit_requested = false;
+
+    // Platform.
+    void window_opened(Window&) override {}
+    void window_closing(Window&) override {}
+    void timer_changed(Timer& timer) override;
+    void timer_removed(Timer& timer) override;
+    std::int64_t now_ms() const override { return now_; }
+    void message_box(const std::string& text, const std::string& title) override;
+    void beep() override { ++beeps; }
+    std::unique_ptr<SerialPort> make_serial_port() override;
+    std::unique_ptr<TcpClient> make_tcp_client() override;
+    std::optional<std::string> read_file(const std::string& name) override { return files_.read(name); }
+    bool write_file(const std::string& name, const std::string& bytes, bool owner_only) override {
+        return files_.write(name, bytes, owner_only);
+    }
+    std::string program_directory() const override { return files_.directory(); }
+    void wait_dispatching(int ms) override { advance(ms); }
+    void quit() override { quit_requested = true; }
+    void diagnostic(const std::string& text) override { diagnostics.push_back(text); }
+
+private:
+    friend class FakeSerialPort;
+    friend class FakeTcpClient;
+    struct TimerSlot {
+        std::int64_t due;
+        std::uint64_t order;  // when the period was last set
+    };
+    struct Delivery {
+        std::int64_t due;
+        std::uint64_t order;
+        bool tcp;
+        std::string bytes;
+    };
+    DirectoryFiles files_;
+    std::int64_t now_ = 0;
+    std::uint64_t next_order_ = 0;
+    std::map<Timer*, TimerSlot> timers_;
+    std::vector<Delivery> deliveries_;
+    std::set<std::string> serial_ports_;
+    std::set<std::pair<std::string, int>> tcp_servers_;
+    class FakeSerialPort* open_serial_ = nullptr;
+    class FakeTcpClient* open_tcp_ = nullptr;
+    std::set<FakeSerialPort*> serial_objects_;
+    std::set<FakeTcpClient*> tcp_objects_;
+};
+
+}  // namespace ui

@@ -1,0 +1,79 @@
+#pragma once
+// A window: title, place and size, its controls by window-definition name, its timers and events.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/timer.h"
+
+namespace ui {
+
+class Platform;
+
+// Told of every model change, so a view can repaint later (coalesced) without the program waiting.
+class WindowObserver {
+public:
+    virtual ~WindowObserver() = default;
+    virtual void window_changed(Window& window) = 0;
+    virtual void control_changed(Control& control) = 0;
+};
+
+class Window {
+public:
+    Window(Platform& platform, std::string name);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const std::string& name() const { return name_; }
+    Platform& platform() const { return platform_; }
+
+    const std::string& title() const { return title_; }
+    void set_title(const std::string& title);
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    void set_left(int v);
+    void set_top(int v);
+    void set_width(int v);
+    void set_height(int v);
+
+    Control& add_control(const std::string& name, ControlKind kind);
+    Timer& add_timer(const std::string& name);
+
+    // Lookup by window-definition name; nullptr when absent.
+    Control* find(const std::string& name) const;
+    Timer* find_timer(const std::string& name) const;
+    // Lookup that must succeed: binding a misspelt name fails when the window is created.
+    Control& control(const std::string& name) const;
+    Timer& timer(const std::string& name) const;
+    const std::vector<Control*>& controls() const { return order_; }
+    const std::vector<Timer*>& timers() const { return timer_order_; }
+
+    std::function<void()> on_created;
+    std::function<void()> on_closing;  // last event before the window is destroyed
+    std::function<void()> on_resized;
+
+    // Radio buttons of one group are kept exclusive.
+    void uncheck_group_except(Control& radio);
+
+    WindowObserver* observer = nullptr;
+    void notify_control(Control& c);
+
+private:
+    void notify_window();
+    Platform& platform_;
+    std::string name_;
+    std::string title_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    std::map<std::string, std::unique_ptr<Control>> controls_;
+    std::vector<Control*> order_;
+    std::map<std::string, std::unique_ptr<Timer>> timers_;
+    std::vector<Timer*> timer_order_;
+};
+
+}  // namespace ui

@@ -1,0 +1,11 @@
+#pragma once
+// Runs scenario files: the whole program on the headless platform, driven and checked line by line.
+#include <ostream>
+#include <string>
+
+namespace bms::scenario {
+
+// Runs one file; prints each failed check to out. True when every check held.
+bool run_file(const std::string& path, std::ostream& out);
+
+}  // namespace bms::scenario
