@@ -18,7 +18,7 @@ std::uint64_t FloodRun::lines_due(Clock::time_point now) const {
 }
 
 FloodRun::Clock::time_point FloodRun::next_line_time() const {
-    const auto micros = (produced_ + 1) * 1000000U / rate_;
+    const auto micros = ((produced_ + 1) * 1000000U + rate_ - 1) / rate_;  // rounded up
     return std::min(end_, start_ + std::chrono::microseconds(micros));
 }
 

@@ -43,6 +43,8 @@ std::optional<std::uint32_t> parse_hex_option(std::string_view text, std::uint32
 ParsedOptions parse_options(int argc, char** argv) {
     ParsedOptions parsed;
     Options options;
+    bool network_given = false;
+    bool baud_given = false;
     auto fail = [&](std::string message) {
         parsed.options.reset();
         parsed.message = std::move(message);
@@ -76,9 +78,11 @@ ParsedOptions parse_options(int argc, char** argv) {
         } else if (name == "--network") {
             if (value != "remote" && value != "direct") return fail(bad);
             options.remote_network = value == "remote";
+            network_given = true;
         } else if (name == "--baud") {
             if (value != "9600" && value != "115200") return fail(bad);
             options.baud = value == "9600" ? 9600 : 115200;
+            baud_given = true;
         } else if (name == "--password") {
             if (value.size() > 11) return fail(bad + " (at most 11 bytes)");
             options.password = std::string(value);
@@ -141,6 +145,8 @@ ParsedOptions parse_options(int argc, char** argv) {
         return fail("--flood and --flood-seconds go together");
     }
     if (options.port_file && !options.tcp_port) return fail("--port-file needs --tcp");
+    if (network_given && !options.tcp_port) return fail("--network needs --tcp");
+    if (baud_given && !options.serial_device) return fail("--baud needs --serial");
     parsed.options = options;
     return parsed;
 }

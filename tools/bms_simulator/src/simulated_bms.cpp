@@ -230,7 +230,7 @@ CanFrame SimulatedBms::read_reply(const ParameterTable& table, std::size_t item,
             nothing};
 }
 
-std::vector<CanFrame> SimulatedBms::answer_read(ParameterTable& table, const CanFrame& request,
+std::vector<CanFrame> SimulatedBms::answer_read(const ParameterTable& table, const CanFrame& request,
                                                 std::uint32_t identifier,
                                                 std::string& note) const {
     const std::string_view word1 = request.word1;

@@ -69,7 +69,7 @@ private:
 
     CanFrame read_reply(const ParameterTable& table, std::size_t item,
                         std::uint32_t reply_identifier) const;
-    std::vector<CanFrame> answer_read(ParameterTable& table, const CanFrame& request,
+    std::vector<CanFrame> answer_read(const ParameterTable& table, const CanFrame& request,
                                       std::uint32_t identifier, std::string& note) const;
     std::vector<CanFrame> answer_save(ParameterTable& table, const CanFrame& request,
                                       std::uint32_t identifier, std::string& note);
