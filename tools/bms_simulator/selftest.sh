@@ -1,0 +1,312 @@
+#!/usr/bin/env bash
+# Self-test of bms-simulator: starts it, speaks to it as the PC would over TCP
+# (bash /dev/tcp) and, when socat is installed, over a pseudo-terminal, and
+# checks every reply. Exits non-zero when a reply is wrong or missing.
+#
+#   selftest.sh [path/to/bms-simulator]
+set -u
+export LC_ALL=C
+
+simulator=${1:-${BMS_SIMULATOR:-./bms-simulator}}
+[[ -x $simulator ]] || { echo "selftest: no executable at $simulator" >&2; exit 2; }
+
+work=$(mktemp -d)
+failures=0
+sim_pid=
+socat_pid=
+cleanup() {
+    [[ -n $sim_pid ]] && kill "$sim_pid" 2>/dev/null
+    [[ -n $socat_pid ]] && kill "$socat_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# --- talking to the simulator ---------------------------------------------
+
+start_simulator() {  # extra options...
+    rm -f "$work/port"
+    "$simulator" --tcp 0 --port-file "$work/port" --exit-after 30 --record "$work/record" \
+        "$@" >"$work/stdout" 2>"$work/stderr" &
+    sim_pid=$!
+    for _ in $(seq 50); do [[ -s $work/port ]] && break; sleep 0.1; done
+    [[ -s $work/port ]] || { fail "simulator did not start: $(cat "$work/stderr")"; exit 1; }
+    port=$(<"$work/port")
+}
+
+stop_simulator() {
+    kill "$sim_pid" 2>/dev/null
+    wait "$sim_pid" 2>/dev/null
+    sim_pid=
+}
+
+connect() { exec 3<>"/dev/tcp/127.0.0.1/$port" || { fail "cannot connect"; exit 1; }; }
+disconnect() { exec 3>&-; }
+
+send() { printf '%s\r\n' "$1" >&3; }
+
+# Reads the next line into $reply without its CR LF; a line without CR fails.
+next_reply() {
+    reply=
+    if ! IFS= read -r -t 3 reply <&3; then
+        fail "no reply (expected $1)"
+        return 1
+    fi
+    if [[ $reply != *$'\r' ]]; then
+        fail "reply without CR LF: $reply"
+    fi
+    reply=${reply%$'\r'}
+}
+
+expect() {  # exact expected line
+    next_reply "$1" || return
+    [[ $reply == "$1" ]] || fail "expected '$1', got '$reply'"
+}
+
+expect_match() {  # regular expression for the whole line
+    next_reply "$1" || return 1
+    [[ $reply =~ ^$1$ ]] || { fail "expected /$1/, got '$reply'"; return 1; }
+}
+
+# G1,G2,G3 as the PC encodes a password: length byte, then eleven bytes filled
+# with '0'.
+password_groups() {
+    local password=$1 hex i
+    hex=$(printf '%02X' "${#password}")
+    for ((i = 0; i < 11; i++)); do
+        if ((i < ${#password})); then hex+=$(printf '%02X' "'${password:i:1}"); else hex+=30; fi
+    done
+    echo "${hex:0:8},${hex:8:8},${hex:16:8}"
+}
+
+# Whole-number part of an IEEE-754 single given as 8 hex digits.
+float_whole() {
+    local bits=$((16#$1)) e m value
+    e=$(((bits >> 23) & 255))
+    m=$(((bits & 0x7FFFFF) | 0x800000))
+    if ((e < 127)); then value=0; elif ((e <= 150)); then value=$((m >> (150 - e))); else value=$((m << (e - 150))); fi
+    ((bits >> 31)) && value=$((-value))
+    echo "$value"
+}
+
+in_range() {  # what value low high
+    (($2 >= $3 && $2 <= $4)) || fail "$1 = $2, outside $3..$4"
+}
+
+B=05F5E100  # the BMC number 100000000 as the PC sends it
+hex='[0-9A-F]{8}'
+
+# --- Remote network: hello, password, poll, cell info, parameters -----------
+
+start_simulator --network remote --password 123456 --bics 3
+connect
+
+send "T,$B,S1,"
+expect "T,$B,S2,"
+expect "T,$B,B,"
+send "T,$B,S1,"                      # later hellos get S2 but no second B
+expect "T,$B,S2,"
+
+send "T,$B,SC,$(password_groups 654321),"
+expect "T,$B,D,0,"
+for groups in "0C313233,34353637,38393031" \
+              "06313233,34353600,00000000" \
+              "06313233,34353630,3030303" \
+              "06313233,34353630"; do      # too long, NUL fill, short group, two groups
+    send "T,$B,SC,$groups,"
+    expect "T,$B,D,0,"
+done
+send "T,$B,SC,$(password_groups 123456),"
+expect "T,$B,D,1,"
+
+# Status poll: the five run-status frames in order, values a pack could have.
+send "T,$B,S5,"
+for id in 09A10001 09A10002 09A10003 09A10004 09A10005; do
+    expect_match "T,$B,7,$id,($hex),($hex)," || continue
+    w1=${BASH_REMATCH[1]} w2=${BASH_REMATCH[2]}
+    case $id in
+    09A10003)
+        in_range "current (A)" "$(float_whole "$w1")" -30 -5
+        in_range "pack voltage (V)" "$(float_whole "$w2")" 150 165 ;;
+    09A10004)
+        status=$((16#${w1:0:4}))
+        in_range "SOC (0.1 %)" $((status & 0x3FF)) 50 1000
+        ((status & 0x8000)) || fail "main contactor bit clear"
+        high=$((16#${w1:4:4})) low=$((16#${w2:0:4}))
+        in_range "highest cell (mV)" "$high" 3200 3400
+        in_range "lowest cell (mV)" "$low" 3200 "$high"
+        in_range "highest cell temperature" $((16#${w2:4:2})) 15 40 ;;
+    09A10005)
+        [[ ${w1:0:4} == 0000 ]] || fail "fault/warning bits ${w1:0:4}, expected 0000"
+        (((16#${w2:2:4} & 0x4000))) || fail "time estimate not marked valid"
+        [[ ${w2:6:2} == 3D ]] || fail "12 V supply byte ${w2:6:2}, expected 3D (12.6 V)" ;;
+    esac
+done
+
+send "T,$B,S6,09A00100,FFFFFFFF,FFFFFFFF,"
+expect "T,$B,7,09A10101,03FFFFFF,FFFFFFFF,"
+
+# Cell info of BIC 2: seven frames 09A11k02.
+send "T,$B,S6,09A01002,FFFFFFFF,FFFFFFFF,"
+expect_match "T,$B,7,09A11102,1008[0-9A-F]{4},[0-9A-F]{2}FF8000,"
+for k in 2 3 4 5; do
+    expect_match "T,$B,7,09A11${k}02,($hex),($hex)," || continue
+    cells=${BASH_REMATCH[1]}${BASH_REMATCH[2]}
+    for i in 0 4 8 12; do in_range "BIC 2 cell voltage" $((16#${cells:i:4})) 3200 3400; done
+done
+for k in 6 7; do
+    expect_match "T,$B,7,09A11${k}02,([0-9A-F]{2})FF([0-9A-F]{2})FF,([0-9A-F]{2})FF([0-9A-F]{2})FF," || continue
+    for t in 1 2 3 4; do in_range "BIC 2 temperature" $((16#${BASH_REMATCH[t]})) 15 40; done
+done
+send "T,$B,S6,09A01002,FFFFFFFF,FFFFFFFF,"    # the next frame 1 carries the sensor mask
+expect_match "T,$B,7,09A11102,1008[0-9A-F]{4},[0-9A-F]{2}FF0000,"
+for k in 2 3 4 5 6 7; do expect_match "T,$B,7,09A11${k}02,$hex,$hex,"; done
+
+# Lines that get no answer; each is followed by a request whose answer must be
+# the very next line, so a stray answer or a crash shows.
+for ignored in "T,$B,S6,09A01004,FFFFFFFF,FFFFFFFF," \
+               "T,$B,S6,09A01000,FFFFFFFF,FFFFFFFF," \
+               "T,$B,S6,09a00100,FFFFFFFF,FFFFFFFF," \
+               "T,$B,S6,09A00100,FFFFFFFF,FFFFFFFF" \
+               "T,$B,S6,09A00190,0CFFFFFF,FFFFFFFF," \
+               "T,$B,S6,09A00192,0905FFFF,0000FFFF," \
+               "T,$B,S6,09A12345,FFFFFFFF,FFFFFFFF," \
+               "X,$B,S5," "T,0000,S5," "T,$B,S9," "garbage" ""; do
+    send "$ignored"
+    send "T,$B,S6,09A00100,FFFFFFFF,FFFFFFFF,"
+    expect "T,$B,7,09A10101,03FFFFFF,FFFFFFFF," || echo "  after: $ignored" >&2
+done
+printf 'T,%s,S5,\n' "$B" >&3                 # LF without CR
+printf 'T,%s,S6,09A00100,\0FFFFFFF,FFFFFFFF,\r\n' "$B" >&3
+send "T,$B,S6,09A00100,FFFFFFFF,FFFFFFFF,"
+expect "T,$B,7,09A10101,03FFFFFF,FFFFFFFF,"
+
+# Parameters: a save is acknowledged with item + AA and a read returns it
+# (each saved value differs from the one the simulator starts with).
+while read -r save ack read_request answer; do
+    send "T,$B,S6,$save,"
+    expect "T,$B,7,$ack,"
+    send "T,$B,S6,$read_request,"
+    expect "T,$B,7,$answer,"
+done <<'TABLE'
+09A00192,099CFFFF,FFFFFFFF 09A10193,09AAFFFF,FFFFFFFF 09A00190,09FFFFFF,FFFFFFFF 09A10191,099CFFFF,FFFFFFFF
+09A00182,000E10FF,FFFFFFFF 09A10183,00AAFFFF,FFFFFFFF 09A00180,00FFFFFF,FFFFFFFF 09A10181,000E10FF,FFFFFFFF
+09A00132,00FFFFFF,43480000 09A10133,00AAFFFF,FFFFFFFF 09A00130,00FFFFFF,FFFFFFFF 09A10131,00FFFFFF,43480000
+09A00162,0301FFFF,FFFFFFFF 09A10163,03AAFFFF,FFFFFFFF 09A00160,03FFFFFF,FFFFFFFF 09A10161,0301FFFF,FFFFFFFF
+09A00176,0F00FFFF,FFFFFFFF 09A10177,AAFFFFFF,FFFFFFFF 09A00174,FFFFFFFF,FFFFFFFF 09A10175,0F00FFFF,FFFFFFFF
+09A00102,05FFFFFF,FFFFFFFF 09A10103,AAFFFFFF,FFFFFFFF 09A00100,FFFFFFFF,FFFFFFFF 09A10101,05FFFFFF,FFFFFFFF
+09A00102,00FFFFFF,FFFFFFFF 09A10103,00FFFFFF,FFFFFFFF 09A00100,FFFFFFFF,FFFFFFFF 09A10101,05FFFFFF,FFFFFFFF
+TABLE
+send "T,$B,S6,09A01005,FFFFFFFF,FFFFFFFF,"   # BIC 5 exists now
+expect_match "T,$B,7,09A11105,$hex,$hex,"
+for k in 2 3 4 5 6 7; do expect_match "T,$B,7,09A11${k}05,$hex,$hex,"; done
+
+# Password change: E with good groups changes it, malformed groups do not.
+send "T,$B,SE,$(password_groups abc),"
+expect "T,$B,F,1,"
+send "T,$B,SE,0C313233,34353637,38393031,"
+expect "T,$B,F,0,"
+send "T,$B,SC,$(password_groups 123456),"
+expect "T,$B,D,0,"
+send "T,$B,SC,$(password_groups abc),"
+expect "T,$B,D,1,"
+disconnect
+
+# The next client is accepted after a close and is asked for the password again;
+# lines carry the PC's own BMC number back.
+connect
+send "T,0000002A,S1,"
+expect "T,0000002A,S2,"
+expect "T,0000002A,B,"
+send "T,0000002A,SC,$(password_groups abc),"   # the changed password is kept
+expect "T,0000002A,D,1,"
+disconnect
+stop_simulator
+
+# Every received line was recorded raw, CR included, garbage too.
+grep -q $'^garbage\r$' "$work/record" || fail "record lacks the garbage line"
+grep -q $'^T,05F5E100,S1,\r$' "$work/record" || fail "record lacks the hello line"
+grep -q $'^T,05F5E100,S5,$' "$work/record" || fail "record lacks the line without CR"
+[[ $(grep -c 'S6,09A00100,FFFFFFFF,FFFFFFFF,' "$work/record") -ge 15 ]] || fail "record misses requests"
+
+# --- Direct network with --bmc and --ask-password --------------------------
+
+rm -f "$work/record"
+start_simulator --network direct --bmc 42 --ask-password --password ''
+connect
+expect "T,0000002A,B,"                          # at once, before any line
+send "T,$B,C,$(password_groups ''),"
+expect "T,0000002A,D,1,"
+send "T,$B,6,09A00100,FFFFFFFF,FFFFFFFF,"
+expect "T,0000002A,7,09A10101,03FFFFFF,FFFFFFFF,"
+send "T,$B,5,"
+for id in 09A10001 09A10002 09A10003 09A10004 09A10005; do expect_match "T,0000002A,7,$id,$hex,$hex,"; done
+disconnect
+stop_simulator
+
+# --- Flood: a bounded burst with a gap-free sequence field -------------------
+
+start_simulator --flood 400 --flood-seconds 1 --bics 2
+connect
+count=0
+last=0
+while IFS= read -r -t 3 line <&3; do
+    IFS=, read -r t bmc kind id w1 w2 sequence rest <<<"${line%$'\r'}"
+    [[ $t,$kind == T,7 && $id =~ ^09A1 && $w1 =~ ^$hex$ && $w2 =~ ^$hex$ ]] || fail "flood line '$line'"
+    ((sequence == last + 1)) || fail "flood sequence $sequence after $last"
+    last=$sequence
+    count=$((count + 1))
+    ((count == 400)) && break
+done
+sleep 0.3
+[[ $(<"$work/stdout") == 400 ]] || fail "flood printed '$(<"$work/stdout")', expected 400 (received $count)"
+disconnect
+stop_simulator
+
+# --- --exit-after ends the simulator by itself -------------------------------
+
+"$simulator" --tcp 0 --exit-after 0.5 &
+exit_pid=$!
+sleep 2
+if kill -0 "$exit_pid" 2>/dev/null; then
+    fail "--exit-after 0.5 still running after 2 s"
+    kill "$exit_pid"
+fi
+wait "$exit_pid" 2>/dev/null
+"$simulator" --tcp 1 --serial /dev/null >/dev/null 2>&1
+[[ $? == 2 ]] || fail "conflicting options were not refused with status 2"
+
+# --- Serial link over a socat pseudo-terminal pair ---------------------------
+
+if command -v socat >/dev/null; then
+    socat pty,raw,echo=0,link="$work/tty_sim" pty,raw,echo=0,link="$work/tty_pc" 2>/dev/null &
+    socat_pid=$!
+    for _ in $(seq 50); do [[ -e $work/tty_sim && -e $work/tty_pc ]] && break; sleep 0.1; done
+    "$simulator" --serial "$work/tty_sim" --baud 115200 --exit-after 10 >/dev/null 2>"$work/stderr" &
+    sim_pid=$!
+    sleep 0.3
+    exec 3<>"$work/tty_pc"
+    send "T,$B,1,"
+    expect "T,$B,S2,"
+    expect "T,$B,B,"
+    send "T,$B,6,09A01001,FFFFFFFF,FFFFFFFF,"
+    for k in 1 2 3 4 5 6 7; do expect_match "T,$B,7,09A11${k}01,$hex,$hex,"; done
+    exec 3>&-
+    stop_simulator
+    kill "$socat_pid" 2>/dev/null
+    wait "$socat_pid" 2>/dev/null
+    socat_pid=
+else
+    echo "selftest: socat not installed, serial link not tested" >&2
+fi
+
+if ((failures > 0)); then
+    echo "selftest: $failures failure(s)" >&2
+    exit 1
+fi
+echo "selftest: all checks passed"
