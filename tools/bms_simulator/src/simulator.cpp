@@ -163,7 +163,7 @@ void Simulator::receive_bytes() {
     char buffer[65536];
     ssize_t n = read(link_, buffer, sizeof buffer);
     if (n == 0) {
-        end_link("peer closed the connection");
+        end_link("the other end closed the link");
         return;
     }
     if (n < 0) {
