@@ -1,9 +1,20 @@
 #include "app/program_setup.h"
 
+#include "app/blink_timers.h"
+#include "app/error_prompt_window.h"
 #include "app/language.h"
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/state_values.h"
+#include "app/status_refresh.h"
+#include "bms/cell_view.h"
+#include "bms/counters.h"
+#include "bms/guarded_commands.h"
+#include "bms/parameter_table.h"
+#include "bms/run_status.h"
+#include "link/debug_message_window.h"
+#include "link/link_control.h"
+#include "link/password_exchange.h"
 
 namespace bms {
 
@@ -11,6 +22,17 @@ void install_subsystems(Program& program) {
     install_state_values(program);
     install_main_window(program);
     install_language(program);
+    install_link_control(program);
+    install_cell_view(program);
+    install_bms_parameters(program);
+    install_counters(program);
+    install_guarded_commands(program);
+    install_password_exchange(program);
+    install_debug_message_window(program);
+    install_status_refresh(program);
+    install_blink_timers(program);
+    install_error_prompt_window(program);
+    install_run_status(program);
 }
 
 }  // namespace bms

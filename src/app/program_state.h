@@ -2,7 +2,9 @@
 // The program-wide state values, under the names the program's routines use.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace bms {
 
@@ -45,6 +47,38 @@ struct ProgramState {
     std::uint32_t fault_flags = 0;
     std::uint32_t warning_flags = 0;
     int hcm_report_age_seconds = 0;
+
+    // The run-status summary set: one flag per frame 09A10001..09A10006 since the set last completed.
+    std::array<int, 6> summary_frame_received{};
+    // The identifier-table entries the last received CAN frame ran, in order (for diagnostics).
+    std::vector<int> last_frame_routes;
+
+    // Received text not yet cut into lines: serial since the last LF, TCP since the last CR LF.
+    std::string serial_line_buffer;
+    std::string tcp_line_buffer;
+    // A partial line that outgrew its bound is dropped up to its line end.
+    bool serial_line_overflow = false;
+    bool tcp_line_overflow = false;
+    // Complete TCP lines in arrival order, and whether a delivery is dispatching them now (a delivery
+    // that arrives inside a dispatch queues its lines behind the earlier ones).
+    std::deque<std::string> tcp_lines_waiting;
+    bool tcp_lines_dispatching = false;
+
+    // Pulse flags raised between status-refresh ticks; each lights its lamp for one tick.
+    int tx_blink = 0;              // set by the refresh when it counts a send
+    int rx_blink = 0;              // set per received line
+    int summary_set_complete = 0;  // the run-status summary set has completed
+    int hcm_message_seen = 0;      // a heating/cooling status frame arrived
+    int balance_frame_seen = 0;    // a cell frame 1 arrived
+
+    // The error indication: ticks since error_flag was first seen raised, ticks since the prompt
+    // was last (re)shown.
+    int error_lamp_ticks = 0;
+    int error_window_age = 0;
+    int warning_blink_phase = 0;
+
+    // The identifier last sent from the CAN debug group; its reply is this + 1.
+    std::int64_t last_debug_can_id = 0;
 };
 
 }  // namespace bms

@@ -30,6 +30,15 @@ void install_state_values(Program& p) {
     number("fault_flags", &ProgramState::fault_flags);
     number("warning_flags", &ProgramState::warning_flags);
     number("hcm_report_age_seconds", &ProgramState::hcm_report_age_seconds);
+    number("tx_blink", &ProgramState::tx_blink);
+    number("rx_blink", &ProgramState::rx_blink);
+    number("summary_set_complete", &ProgramState::summary_set_complete);
+    number("hcm_message_seen", &ProgramState::hcm_message_seen);
+    number("balance_frame_seen", &ProgramState::balance_frame_seen);
+    number("error_lamp_ticks", &ProgramState::error_lamp_ticks);
+    number("error_window_age", &ProgramState::error_window_age);
+    number("warning_blink_phase", &ProgramState::warning_blink_phase);
+    number("last_debug_can_id", &ProgramState::last_debug_can_id);
     text("program_version", &ProgramState::program_version);
     text("program_name", &ProgramState::program_name);
     text("bms_model", &ProgramState::bms_model);

@@ -76,6 +76,10 @@ public:
 
     // A message for whoever runs the program (stderr, a test's record), not for the user's log.
     virtual void diagnostic(const std::string& text) = 0;
+
+    // Height in pixels of the screen the main window is on (windows sized to the screen use it).
+    // The headless platform reports a fixed 768.
+    virtual int screen_height() const { return 768; }
 };
 
 }  // namespace ui

@@ -1,0 +1,172 @@
+#include "bms/parameter_rows.h"
+
+#include <cmath>
+#include <optional>
+
+#include "app/program.h"
+#include "link/conversions.h"
+#include "link/request_sender.h"
+
+namespace bms {
+
+namespace {
+
+constexpr const char* no_value_word = "FFFFFFFF";
+
+// Characters [pos, pos + n) of a received word; a short word (a missing field reads "0") gives what
+// there is, never an exception.
+std::string chars(const std::string& word, size_t pos, size_t n) {
+    return pos < word.size() ? word.substr(pos, n) : std::string();
+}
+
+std::string filled_word(std::string head) {
+    if (head.size() < 8) head.append(8 - head.size(), 'F');
+    return head;
+}
+
+struct EncodedSave {
+    std::string value_field;  // goes after the item in data word 1
+    std::string word2 = no_value_word;
+};
+
+// The value as it goes on the wire, or nullopt when the input fails the row's check.
+std::optional<EncodedSave> encode_input(const ParameterRow& row, const ui::Control& input) {
+    if (row.value == ParameterValue::option || row.value == ParameterValue::item_text) {
+        const int index = input.index();
+        if (index < 0 || index >= static_cast<int>(input.items().size())) return std::nullopt;
+        if (row.value == ParameterValue::item_text) return EncodedSave{input.items()[static_cast<size_t>(index)]};
+        return EncodedSave{integer_to_hex2(index)};
+    }
+    const std::string& text = input.text();
+    if (row.value == ParameterValue::real) {
+        if (!is_decimal_number_text(text)) return std::nullopt;
+        const float value = decimal_text_to_float(text);
+        // A text too long for a single has no bit pattern of its own: refused, not sent as infinity.
+        if (!std::isfinite(value) || !real_greater(value, 0.0)) return std::nullopt;
+        return EncodedSave{"", float_text_to_hex8(text)};
+    }
+    if (!is_signed_integer_text(text) || !integer_text_in_range(text, row.low, row.high)) return std::nullopt;
+    const auto value = static_cast<int32_t>(*exact_integer_value(text));
+    return EncodedSave{row.value == ParameterValue::unsigned_word ? integer_to_hex4(value) : integer_to_hex2(value)};
+}
+
+// The text a reply's value field shows in the row's label; nullopt leaves the label alone.
+std::optional<std::string> shown_value(const ParameterRow& row, const std::string& word1, const std::string& word2,
+                                       size_t start) {
+    switch (row.value) {
+        case ParameterValue::unsigned_byte:
+            return std::to_string(hex_value(chars(word1, start, 2)));
+        case ParameterValue::signed_byte:
+            return hex_signed_byte_text(chars(word1, start, 2));
+        case ParameterValue::unsigned_word:
+            return std::to_string(hex_value(chars(word1, start, 4)));
+        case ParameterValue::real:
+            return format_decimals(hex_float(word2), row.decimals);
+        case ParameterValue::item_text:
+            return chars(word1, start, 2);
+        case ParameterValue::option: {
+            const std::string code = chars(word1, start, 2);
+            if (code == "00") return std::string(row.shown_00);
+            if (code == "01") return std::string(row.shown_01);
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool is_group(const ParameterFamily& family) {
+    return !family.rows.empty() && family.rows.front().item;
+}
+
+}  // namespace
+
+void read_parameter(Program& p, const ParameterFamily& family, const ParameterRow& row) {
+    p.main().control(row.value_label).set_text("Wait");
+    const std::string word1 = row.item ? filled_word(row.item) : no_value_word;
+    send_can_request(p, family.read_identifier, word1, no_value_word);
+}
+
+void save_parameter(Program& p, const ParameterFamily& family, const ParameterRow& row) {
+    ui::Window& w = p.main();
+    std::optional<EncodedSave> encoded = encode_input(row, w.control(row.input));
+    if (!encoded) {
+        p.state.error_flag = 1;
+        return;
+    }
+    w.control(row.value_label).set_text("Wait");
+    const std::string head = std::string(row.item ? row.item : "") + encoded->value_field;
+    send_can_request(p, family.save_identifier, filled_word(head), encoded->word2);
+}
+
+void show_parameter_reply(Program& p, const ParameterFamily& family, const std::string& word1,
+                          const std::string& word2) {
+    const ParameterRow* row = nullptr;
+    size_t start = 0;
+    if (is_group(family)) {
+        const std::string item = chars(word1, 0, 2);
+        for (const auto& r : family.rows)
+            if (item == r.item) row = &r;
+        start = 2;
+    } else if (!family.rows.empty()) {
+        row = &family.rows.front();
+    }
+    if (!row) return;
+    std::optional<std::string> text = shown_value(*row, word1, word2, start);
+    if (!text) return;
+    p.main().control(row->value_label).set_text(*text);
+    if (family.after_reply) family.after_reply(p, *row);
+}
+
+void show_parameter_ack(Program& p, const ParameterFamily& family, const std::string& word1) {
+    if (is_group(family)) {
+        const std::string mark = chars(word1, 0, 4);
+        for (const auto& row : family.rows)
+            if (mark == std::string(row.item) + "AA") {
+                p.main().control(row.value_label).set_text("Done");
+                return;
+            }
+        return;
+    }
+    if (family.rows.empty()) return;
+    ui::Control& label = p.main().control(family.rows.front().value_label);
+    if (chars(word1, 0, 2) == "AA") {
+        label.set_text("Done");
+    } else if (family.refused_ack == RefusedAck::shows_error) {
+        label.set_text("Error");
+        p.state.error_flag = 1;
+    }
+}
+
+void install_parameter_families(Program& p, std::span<const ParameterFamily> families) {
+    p.add_window_binder("MainWindow", [families](Program& p, ui::Window& w) {
+        for (const auto& family : families)
+            for (const auto& row : family.rows) {
+                w.control(row.value_label);
+                w.control(row.input);
+                const ParameterFamily* f = &family;
+                const ParameterRow* r = &row;
+                w.control(row.read_button).on_click = [&p, f, r] { read_parameter(p, *f, *r); };
+                w.control(row.save_button).on_click = [&p, f, r] { save_parameter(p, *f, *r); };
+            }
+    });
+    for (const auto& family : families) {
+        const ParameterFamily* f = &family;
+        if (family.reply_decoder)
+            p.frame_decoders.add(family.reply_decoder,
+                                 [f](Program& p, const std::string&, const std::string& w1, const std::string& w2) {
+                                     show_parameter_reply(p, *f, w1, w2);
+                                 });
+        if (family.ack_decoder)
+            p.frame_decoders.add(family.ack_decoder, [f](Program& p, const std::string&, const std::string& w1,
+                                                         const std::string&) { show_parameter_ack(p, *f, w1); });
+    }
+}
+
+ParameterRowRef find_save_routine(std::span<const ParameterFamily> families, std::string_view name) {
+    for (const auto& family : families)
+        for (const auto& row : family.rows)
+            if (row.save_routine && name == row.save_routine) return {&family, &row};
+    return {};
+}
+
+}  // namespace bms

@@ -1,0 +1,294 @@
+#include "link/debug_message_window.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+
+#include "app/program.h"
+#include "link/conversions.h"
+#include "link/gbk.h"
+#include "link/request_sender.h"
+
+namespace bms {
+
+namespace {
+
+constexpr const char* window_name = "DebugMessageWindow";
+constexpr const char* pause_caption = "Pause display";
+constexpr const char* paused_caption = "Continue display";
+
+// The three oldest releases keep the CAN debug group on MainWindow and both logs equally tall.
+bool can_group_on_main_window(const Program& p) {
+    return p.release.at_most("20230819");
+}
+// The clear button of the reply box and the created event came with 20240805.
+bool has_reply_clear(const Program& p) {
+    return p.release.at_least("20240805");
+}
+
+// The window that holds the CAN debug group, when it is open.
+ui::Window* can_debug_window(const Program& p) {
+    return p.window(can_group_on_main_window(p) ? "MainWindow" : window_name);
+}
+
+// One log box's text together with the byte lengths of its "\r\n"-ended lines, so that an append
+// trims to the last lines without rescanning the text. The box's revision tells whether anything
+// else has changed the box since; then the lines are counted again from its text.
+class BoundedLog {
+public:
+    void append(ui::Control& box, const std::string& entry) {
+        if (&box != box_ || box.revision() != revision_) recount(box);
+        text_ += entry;
+        size_t start = 0;
+        for (size_t at = entry.find("\r\n"); at != std::string::npos; at = entry.find("\r\n", start)) {
+            line_lengths_.push_back(open_line_ + at + 2 - start);
+            open_line_ = 0;
+            start = at + 2;
+        }
+        open_line_ += entry.size() - start;
+        size_t dropped = 0;
+        while (line_lengths_.size() + (open_line_ ? 1 : 0) > debug_log_line_limit) {
+            dropped += line_lengths_.front();
+            line_lengths_.pop_front();
+        }
+        if (dropped) text_.erase(0, dropped);
+        box.set_text(text_);
+        box_ = &box;
+        revision_ = box.revision();
+    }
+
+private:
+    void recount(const ui::Control& box) {
+        text_ = box.text();
+        line_lengths_.clear();
+        size_t start = 0;
+        for (size_t at = text_.find("\r\n"); at != std::string::npos; at = text_.find("\r\n", start)) {
+            line_lengths_.push_back(at + 2 - start);
+            start = at + 2;
+        }
+        open_line_ = text_.size() - start;
+    }
+
+    std::string text_;
+    std::deque<size_t> line_lengths_;
+    size_t open_line_ = 0;  // bytes after the last "\r\n"
+    const ui::Control* box_ = nullptr;
+    std::uint64_t revision_ = 0;
+};
+
+struct DebugLogs {
+    BoundedLog received;
+    BoundedLog sent;
+};
+
+// An entry is the counter as it stands, ": ", the text and a line end unless it has one. Nothing
+// is kept while the log is paused.
+void append_entry(Program& p, BoundedLog& log, const char* box_name, std::int64_t counter, const std::string& text) {
+    ui::Window* w = p.window(window_name);
+    if (!w || w->control("通信协议暂停显示按钮").text() != pause_caption) return;
+    std::string entry = std::to_string(counter) + ": " + text;
+    if (!entry.ends_with("\r\n")) entry += "\r\n";
+    log.append(w->control(box_name), entry);
+}
+
+std::string upper_cased(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+void toggle_log_pause(Program& p) {
+    ui::Window* w = p.window(window_name);
+    if (!w) return;
+    ui::Control& button = w->control("通信协议暂停显示按钮");
+    button.set_text(button.text() != pause_caption ? pause_caption : paused_caption);
+}
+
+void clear_log(Program& p, const char* box_name) {
+    if (ui::Window* w = p.window(window_name)) w->control(box_name).set_text("");
+}
+
+void clear_debug_can_reply(Program& p) {
+    if (ui::Window* w = can_debug_window(p))
+        if (ui::Control* box = w->find("调试命令接收编辑框")) box->set_text("");
+    p.state.last_debug_can_id = 0;
+}
+
+void maximize_debug_window_height(Program& p) {
+    ui::Window* w = p.window(window_name);
+    if (!w) return;
+    w->set_height(p.platform.screen_height() - 100);
+    w->set_top(0);
+    layout_debug_window(p);
+}
+
+// The three oldest releases dock the window under MainWindow; the newer ones open it where its
+// definition places it, and a second press leaves the open window as it is.
+void open_debug_window(Program& p) {
+    if (!can_group_on_main_window(p)) {
+        p.open_window(window_name);
+        return;
+    }
+    ui::Window& main = p.main();
+    if (!p.window_exists(window_name)) {
+        main.set_top(0);
+        ui::Window* w = p.open_window(window_name);
+        if (!w) return;
+        w->set_top(main.top() + main.height());
+        w->set_left(main.left());
+        return;
+    }
+    ui::Window* w = p.open_window(window_name);
+    const int docked_top = main.top() + main.height();
+    if (w && w->top() != docked_top) w->set_top(docked_top);
+}
+
+void initialize_debug_window(Program& p) {
+    ui::Control* chinese = p.main().find("简体中文单选框");
+    if (chinese && chinese->checked())
+        set_debug_window_captions_chinese(p);
+    else
+        set_debug_window_captions_english(p);
+}
+
+struct Caption {
+    const char* control;
+    const char* chinese;
+    const char* english;
+};
+constexpr Caption can_group_captions[] = {
+    {"CAN数据调试分组框", "CAN数据调试", "CAN data debug"},
+    {"CAN数据接收标题标签", "CAN数据接收", "CAN data received"},
+    {"前4字节标题标签", "前4字节", "byte 1~4"},
+    {"后4字节标题标签", "后4字节", "byte 5~8"},
+    {"CAN调试数据发送按钮", "发送", "Send"},
+};
+
+void set_captions(Program& p, bool chinese) {
+    ui::Window* w = p.window(window_name);
+    if (!w) return;
+    for (const auto& c : can_group_captions)
+        if (ui::Control* control = w->find(c.control)) control->set_text(chinese ? c.chinese : c.english);
+}
+
+void bind_can_group(Program& p, ui::Window& w) {
+    for (const char* name : {"CANID编辑框", "前4字节编辑框", "后4字节编辑框", "调试命令接收编辑框", "标签1"})
+        w.control(name);
+    for (const auto& c : can_group_captions) w.control(c.control);
+    w.control("CAN调试数据发送按钮").on_click = [&p] { send_can_debug_frame(p); };
+}
+
+}  // namespace
+
+std::string masked_password_line(const std::string& line) {
+    // Field 3 is the kind; fields 4 to 6 are the password groups. The line end is never masked.
+    const size_t body_end = line.ends_with("\r\n") ? line.size() - 2 : line.size();
+    std::string out = line;
+    size_t field_start = 0;
+    for (int field = 1; field <= 6 && field_start <= body_end; ++field) {
+        size_t comma = out.find(',', field_start);
+        const size_t field_end = comma == std::string::npos || comma > body_end ? body_end : comma;
+        if (field == 3) {
+            const std::string kind = out.substr(field_start, field_end - field_start);
+            if (kind != "C" && kind != "E" && kind != "SC" && kind != "SE") return line;
+        }
+        if (field >= 4)
+            for (size_t i = field_start; i < field_end; ++i) out[i] = '*';
+        if (field_end == body_end) break;
+        field_start = field_end + 1;
+    }
+    return out;
+}
+
+void set_debug_window_captions_chinese(Program& p) {
+    set_captions(p, true);
+}
+
+void set_debug_window_captions_english(Program& p) {
+    set_captions(p, false);
+}
+
+void layout_debug_window(Program& p) {
+    ui::Window* w = p.window(window_name);
+    if (!w) return;
+    // A window dragged smaller than the margins gives empty boxes, never negative sizes.
+    auto set_height = [](ui::Control& c, int height) {
+        c.set_geometry(c.left(), c.top(), c.width(), std::max(0, height));
+    };
+    ui::Control& tabs = w->control("选择夹1");
+    set_height(tabs, w->height() - 60);
+    set_height(w->control("接收数据编辑框"), tabs.height() - 32);
+    // The newer releases keep room under the send log for the CAN debug group.
+    set_height(w->control("发送数据编辑框"), tabs.height() - (can_group_on_main_window(p) ? 32 : 112));
+}
+
+void show_debug_can_reply(Program& p, const std::string& identifier, const std::string& data_word_1,
+                          const std::string& data_word_2) {
+    ui::Window* w = can_debug_window(p);
+    ui::Control* box = w ? w->find("调试命令接收编辑框") : nullptr;
+    if (!box) return;
+    if (static_cast<std::int64_t>(hex_value(identifier)) != p.state.last_debug_can_id + 1) return;
+    box->set_text(identifier + "," + data_word_1 + "," + data_word_2 + ",");
+}
+
+void send_can_debug_frame(Program& p) {
+    ui::Window* w = can_debug_window(p);
+    if (!w) return;
+    std::string fields[3] = {w->control("CANID编辑框").text(), w->control("前4字节编辑框").text(),
+                             w->control("后4字节编辑框").text()};
+    for (auto& f : fields) {
+        if (f.size() != 8 || !is_hex_text(f)) {
+            p.state.error_flag = 1;
+            return;
+        }
+        f = upper_cased(f);
+    }
+    send_can_request(p, fields[0], fields[1], fields[2]);
+    // Remembered even when the request was refused, so a late reply still shows.
+    p.state.last_debug_can_id = static_cast<std::int64_t>(hex_value(fields[0]));
+}
+
+void install_debug_message_window(Program& program) {
+    auto logs = std::make_shared<DebugLogs>();
+    Hooks& h = program.hooks;
+    Program* pp = &program;
+    h.log_message = [pp, logs](const std::string& text) {
+        append_entry(*pp, logs->received, "接收数据编辑框", pp->state.received_line_count, text);
+    };
+    // Received and sent bytes are shown decoded from GBK, leniently; messages are already UTF-8.
+    h.log_received_line = [pp, logs](const std::string& line) {
+        append_entry(*pp, logs->received, "接收数据编辑框", pp->state.received_line_count, gbk_to_utf8(line));
+    };
+    h.log_sent_line = [pp, logs](const std::string& line) {
+        append_entry(*pp, logs->sent, "发送数据编辑框", pp->state.send_count, gbk_to_utf8(masked_password_line(line)));
+    };
+    h.show_debug_can_reply = [pp](const std::string& identifier, const std::string& word1, const std::string& word2) {
+        show_debug_can_reply(*pp, identifier, word1, word2);
+    };
+
+    program.add_window_binder(window_name, [](Program& p, ui::Window& w) {
+        w.control("选择夹1");
+        w.control("接收数据编辑框");
+        w.control("发送数据编辑框");
+        w.control("清除接收显示区按钮").on_click = [&p] { clear_log(p, "接收数据编辑框"); };
+        w.control("清除发送显示区按钮").on_click = [&p] { clear_log(p, "发送数据编辑框"); };
+        w.control("清除接收和发送显示区按钮").on_click = [&p] {
+            clear_log(p, "发送数据编辑框");
+            clear_log(p, "接收数据编辑框");
+        };
+        w.control("通信协议暂停显示按钮").on_click = [&p] { toggle_log_pause(p); };
+        w.control("窗口最高按钮").on_click = [&p] { maximize_debug_window_height(p); };
+        w.on_resized = [&p] { layout_debug_window(p); };
+        if (!can_group_on_main_window(p)) bind_can_group(p, w);
+        if (has_reply_clear(p)) {
+            w.control("清除CAN接收按钮").on_click = [&p] { clear_debug_can_reply(p); };
+            w.on_created = [&p] { initialize_debug_window(p); };
+        }
+    });
+    program.add_window_binder("MainWindow", [](Program& p, ui::Window& w) {
+        w.control("Debug按钮").on_click = [&p] { open_debug_window(p); };
+        if (can_group_on_main_window(p)) bind_can_group(p, w);
+    });
+}
+
+}  // namespace bms

@@ -1,0 +1,191 @@
+#include "link/dispatcher.h"
+
+#include "app/program.h"
+#include "link/conversions.h"
+#include "link/frame_routes.h"
+#include "link/link_control.h"
+#include "link/request_sender.h"
+
+namespace bms {
+
+namespace {
+
+constexpr int padded_fields = 21;
+
+// Characters from..from+count-1 of a text, counted from 1; what the text lacks is left out, so a
+// short data word reads as 0 rather than failing.
+std::string_view chars(std::string_view text, size_t from, size_t count) {
+    if (from == 0 || from - 1 >= text.size()) return {};
+    return text.substr(from - 1, count);
+}
+
+int signed_byte(std::string_view text) { return decimal_text_to_int32(hex_signed_byte_text(text)); }
+
+void complete_summary_set(Program& p, ReleaseRank rank) {
+    auto& f = p.state.summary_frame_received;
+    // Only the newest release knows frame 6; there it may stand in for frame 5.
+    const bool complete = rank >= ReleaseRank::r20250101 ? f[0] && f[1] && f[2] && f[3] && (f[4] || f[5])
+                                                        : f[0] && f[1] && f[2] && f[3] && f[4];
+    if (!complete) return;
+    p.state.summary_set_complete = 1;
+    f.fill(0);
+}
+
+void show_reported_capacities(Program& p, std::string_view word1, std::string_view word2) {
+    ui::Window& w = p.main();
+    w.control("对外报告充电剩余容量显示标签").set_text(format_3_decimals(hex_float(word1)));
+    w.control("对外报告放电剩余容量显示标签").set_text(format_3_decimals(hex_float(word2)));
+}
+
+// The answer to one cell-information request of the selected BIC: frame 1 the counts, balancing,
+// circuit temperature and a channel mask; frames 2-5 four cell voltages each; frames 6-7 four sensor
+// temperatures each.
+void store_cell_frame(Program& p, ReleaseRank rank, std::string_view id, std::string_view word1,
+                      std::string_view word2) {
+    ui::Window& w = p.main();
+    auto& s = p.state;
+    if (!w.control("读取单体信息选择框").checked()) return;
+    if (id.size() < 2 || id.substr(id.size() - 2) != integer_to_hex2(s.planned_bic_number)) return;
+    const char k = id.size() > 5 ? id[5] : '\0';
+    if (k == '1') {
+        w.control("实时返回的BIC编号标签").set_text(std::to_string(hex_value(chars(id, 7, 2))));
+        s.shown_bic_cell_count = static_cast<int>(hex_value(chars(word1, 1, 2)));
+        s.shown_bic_sensor_count = static_cast<int>(hex_value(chars(word1, 3, 2)));
+        call_hook(p.hooks.show_cell_balancing_flags, std::to_string(hex_value(chars(word1, 5, 4))));
+        s.balance_frame_seen = 1;
+        w.control("实时返回的BIC电路温度标签").set_text(hex_signed_byte_text(chars(word2, 1, 2)));
+        // The two oldest releases send no status word.
+        if (rank >= ReleaseRank::r20230819) {
+            const auto m = static_cast<std::uint32_t>(hex_value(chars(word2, 5, 4)));
+            if (m & 0x8000u) s.voltage_channel_mask = m & 0x7FFFu;
+            else s.temperature_channel_mask = m & 0x7Fu;
+        }
+        return;
+    }
+    if (k >= '2' && k <= '5') {
+        CellGroupSlot& slot = s.cell_group_slots[static_cast<size_t>(k - '2')];
+        slot.values = {static_cast<int>(hex_value(chars(word1, 1, 4))), static_cast<int>(hex_value(chars(word1, 5, 4))),
+                       static_cast<int>(hex_value(chars(word2, 1, 4))), static_cast<int>(hex_value(chars(word2, 5, 4)))};
+        call_hook(p.hooks.show_cell_voltages);
+        slot.highlight = true;
+        return;
+    }
+    if (k == '6' || k == '7') {
+        CellGroupSlot& slot = s.cell_group_slots[k == '6' ? 4 : 5];
+        slot.values = {signed_byte(chars(word1, 1, 2)), signed_byte(chars(word1, 5, 2)), signed_byte(chars(word2, 1, 2)),
+                       signed_byte(chars(word2, 5, 2))};
+        call_hook(p.hooks.show_cell_temperatures);
+        slot.highlight = true;
+    }
+}
+
+void run_inline_step(Program& p, ReleaseRank rank, InlineStep step, const std::string& id, const std::string& word1,
+                     const std::string& word2) {
+    switch (step) {
+        case InlineStep::none: return;
+        case InlineStep::summary_test: return complete_summary_set(p, rank);
+        case InlineStep::reported_capacities: return show_reported_capacities(p, word1, word2);
+        case InlineStep::bmc_firmware_version:
+            p.main().control("BMC主机版本显示").set_text(std::to_string(hex_value(chars(word1, 1, 8))));
+            return;
+        case InlineStep::thermistor_type:
+            p.main().control("热敏电阻类型显示标签").set_text(std::to_string(hex_value(chars(word1, 1, 2))));
+            return;
+        case InlineStep::cell_frame: return store_cell_frame(p, rank, id, word1, word2);
+        case InlineStep::hcm_status_seen:
+            p.state.hcm_report_age_seconds = 0;
+            p.state.hcm_message_seen = 1;
+            return;
+    }
+}
+
+void handle_password_verdict(Program& p, std::string_view verdict) {
+    if (verdict == "0") {
+        p.state.error_flag = 1;
+        call_hook(p.hooks.log_message, std::string("Password error!"));
+        toggle_connection(p);
+    } else if (verdict == "1") {
+        p.state.remote_password_accepted = 1;
+    }
+}
+
+void handle_password_change_verdict(Program& p, std::string_view verdict) {
+    ui::Control& label = p.main().control("修改密码状态标签");
+    if (verdict != "0") {
+        label.set_text("Done");
+        // The user reconnects with the new password.
+        toggle_connection(p);
+        return;
+    }
+    p.state.error_flag = 1;
+    call_hook(p.hooks.log_message, std::string("Failed to change the password!"));
+    label.set_text("Error");
+}
+
+}  // namespace
+
+ReceivedFields::ReceivedFields(std::string_view line) {
+    size_t start = 0;
+    while (count_ < padded_fields) {
+        const size_t comma = line.find(',', start);
+        if (comma == std::string_view::npos) {
+            pieces_[count_++] = line.substr(start);  // the line-end piece
+            break;
+        }
+        pieces_[count_++] = line.substr(start, comma - start);
+        start = comma + 1;
+    }
+}
+
+std::string_view ReceivedFields::field(int n) const {
+    if (n < 1 || n > padded_fields) return {};
+    return n <= count_ ? pieces_[n - 1] : std::string_view("0");
+}
+
+void route_can_frame(Program& p, const std::string& id, const std::string& word1, const std::string& word2) {
+    const ReleaseRank rank = release_rank(p.release);
+    const std::span<const FrameRoute> routes = frame_routes();
+    p.state.last_frame_routes.clear();
+    for (size_t i = 0; i < routes.size(); ++i) {
+        const FrameRoute& route = routes[i];
+        if (!route.in_release(rank) || !route.matches(id)) continue;
+        if (route.needs_window(rank) && !p.window_exists(std::string(route.window))) continue;
+        p.state.last_frame_routes.push_back(static_cast<int>(i));
+        if (route.summary_frame > 0) p.state.summary_frame_received[static_cast<size_t>(route.summary_frame - 1)] = 1;
+        if (!route.decoder.empty())
+            if (const FrameDecoder* decoder = p.frame_decoders.find(std::string(route.decoder)))
+                (*decoder)(p, id, word1, word2);
+        run_inline_step(p, rank, route.step, id, word1, word2);
+    }
+}
+
+void dispatch_received_line(Program& p, const std::string& line) {
+    call_hook(p.hooks.log_received_line, line);
+    const ReceivedFields f(line);
+    if (f.field(1) != "T") return;
+    ui::Window* main = p.window("MainWindow");
+    if (!main) return;
+    // Every "T" line names the installation; a field that is not 1 to 8 hex digits reads as 0.
+    main->control("BMC编号编辑框").set_text(std::to_string(hex_value(f.field(2))));
+
+    const std::string_view kind = f.field(3);
+    if (kind == "1") {
+        // Field 2 goes back exactly as it came.
+        send_line(p, "T," + std::string(f.field(2)) + ",2,1,\r\n");
+    } else if (kind == "S2") {
+        p.state.remote_hello_pending = 0;
+    } else if (kind == "B") {
+        call_hook(p.hooks.send_remote_password);
+    } else if (kind == "D") {
+        handle_password_verdict(p, f.field(4));
+    } else if (kind == "F") {
+        handle_password_change_verdict(p, f.field(4));
+    } else if (kind == "7") {
+        const std::string id(f.field(4)), word1(f.field(5)), word2(f.field(6));
+        // The debug group's echo applies its own window condition per release.
+        call_hook(p.hooks.show_debug_can_reply, id, word1, word2);
+        route_can_frame(p, id, word1, word2);
+    }
+}
+
+}  // namespace bms

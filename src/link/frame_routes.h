@@ -1,0 +1,100 @@
+#pragma once
+// The identifier table of received CAN frames: in table order, the identifier tests, the window that
+// must exist, the releases that have the entry, and what it runs: a decoder by its routine name
+// (looked up in Program::frame_decoders when the frame comes, so an unregistered name decodes
+// nothing) and/or a step the dispatcher does itself. Every entry whose test holds runs; there is no
+// first match.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace bms {
+
+struct Release;
+
+// The releases, oldest first, as the table marks them.
+enum class ReleaseRank : std::uint8_t { r20230307, r20230817, r20230819, r20231206, r20240805, r20240830, r20250101 };
+
+ReleaseRank release_rank(const Release& release);
+
+struct IdentifierTest {
+    enum class Kind : std::uint8_t { none, exact, prefix, any };
+    Kind kind = Kind::none;
+    std::string_view text{};  // the whole identifier (exact) or its first text.size() characters (prefix)
+
+    // Exact, case-sensitive text comparison; identifiers are never compared as numbers.
+    constexpr bool matches(std::string_view identifier) const {
+        switch (kind) {
+            case Kind::exact: return identifier == text;
+            case Kind::prefix: return identifier.starts_with(text);
+            case Kind::any: return true;
+            case Kind::none: break;
+        }
+        return false;
+    }
+};
+
+// What the dispatcher does itself for an entry, after the entry's decoder (if any).
+enum class InlineStep : std::uint8_t {
+    none,
+    summary_test,          // completes the run-status summary set once it holds its frames
+    reported_capacities,   // 09A10006
+    bmc_firmware_version,  // 09A10013
+    thermistor_type,       // 09A10105
+    cell_frame,            // 09A11 + frame digit + BIC number, into the cell store
+    hcm_status_seen,       // after the heating/cooling status decoder: the report age and message lamp
+};
+
+struct FrameRoute {
+    IdentifierTest first{};
+    IdentifierTest second{};  // an alternative identifier ("or"); Kind::none when there is none
+    int summary_frame = 0;  // 1..6: raises that run-status frame's summary flag before anything else
+    std::string_view decoder{};  // routine name; empty: none
+    InlineStep step = InlineStep::none;
+    std::string_view window{};  // must exist for the entry to run; empty: no condition
+    ReleaseRank window_from = ReleaseRank::r20230307;  // older releases run the entry without it
+    ReleaseRank from = ReleaseRank::r20230307;
+    ReleaseRank up_to = ReleaseRank::r20250101;
+
+    constexpr bool matches(std::string_view identifier) const {
+        return first.matches(identifier) || second.matches(identifier);
+    }
+    constexpr bool in_release(ReleaseRank r) const { return r >= from && r <= up_to; }
+    constexpr bool needs_window(ReleaseRank r) const { return !window.empty() && r >= window_from; }
+
+    // Builders for the table.
+    constexpr FrameRoute since(ReleaseRank r) const {
+        FrameRoute c = *this;
+        c.from = r;
+        return c;
+    }
+    constexpr FrameRoute until(ReleaseRank r) const {
+        FrameRoute c = *this;
+        c.up_to = r;
+        return c;
+    }
+    constexpr FrameRoute while_open(std::string_view name, ReleaseRank since_release = ReleaseRank::r20230307) const {
+        FrameRoute c = *this;
+        c.window = name;
+        c.window_from = since_release;
+        return c;
+    }
+    constexpr FrameRoute or_exact(std::string_view id) const {
+        FrameRoute c = *this;
+        c.second = {IdentifierTest::Kind::exact, id};
+        return c;
+    }
+    constexpr FrameRoute or_prefix(std::string_view id) const {
+        FrameRoute c = *this;
+        c.second = {IdentifierTest::Kind::prefix, id};
+        return c;
+    }
+};
+
+// The table of every release, in test order; an entry carries the releases that have it.
+std::span<const FrameRoute> frame_routes();
+
+// What an entry runs, for diagnostics: its decoder's name, else the name of its inline step.
+std::string_view routine_name(const FrameRoute& route);
+
+}  // namespace bms

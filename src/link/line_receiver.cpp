@@ -1,0 +1,121 @@
+#include "link/line_receiver.h"
+
+#include <string>
+
+#include "app/language.h"
+#include "app/program.h"
+#include "link/dispatcher.h"
+
+namespace bms {
+
+namespace {
+
+void log_overflow(Program& p, bool serial) {
+    const std::string limit = std::to_string(received_line_limit);
+    std::string text;
+    if (is_english(p))
+        text = std::string(serial ? "Serial port" : "Network") + ": a received line longer than " + limit +
+               " bytes was discarded.\r\n";
+    else
+        text = std::string(serial ? "串口" : "网络") + "：接收到的一行超过" + limit + "字节，已丢弃。\r\n";
+    call_hook(p.hooks.log_message, text);
+}
+
+// What stays of a dropped TCP line: a last CR may be the first half of the line end it waits for.
+void keep_possible_line_end(std::string& buffer) {
+    const bool cr = !buffer.empty() && buffer.back() == '\r';
+    buffer.assign(cr ? "\r" : "");
+}
+
+// Cuts the complete lines (each ending with its CR) off the TCP buffer into the waiting queue.
+void cut_tcp_lines(Program& p) {
+    auto& s = p.state;
+    std::string& buffer = s.tcp_line_buffer;
+    size_t start = 0;
+    for (size_t end = buffer.find("\r\n"); end != std::string::npos; end = buffer.find("\r\n", start)) {
+        if (s.tcp_line_overflow) s.tcp_line_overflow = false;  // the end of a dropped line
+        else s.tcp_lines_waiting.emplace_back(buffer, start, end + 1 - start);
+        start = end + 2;
+    }
+    buffer.erase(0, start);
+    if (s.tcp_line_overflow) {
+        keep_possible_line_end(buffer);
+        return;
+    }
+    const size_t partial = buffer.size() - (!buffer.empty() && buffer.back() == '\r' ? 1 : 0);
+    if (partial > received_line_limit) {
+        s.tcp_line_overflow = true;
+        keep_possible_line_end(buffer);
+        log_overflow(p, false);
+    }
+}
+
+}  // namespace
+
+void count_received_line(Program& p) {
+    auto& s = p.state;
+    s.received_line_count += 1;
+    if (ui::Window* w = p.window("MainWindow")) w->control("接收计数标签").set_text(std::to_string(s.received_line_count));
+    s.rx_blink = 1;
+}
+
+void receive_serial_byte(Program& p, unsigned char byte) {
+    auto& s = p.state;
+    if (byte == '\n') {
+        if (s.serial_line_overflow) {
+            s.serial_line_overflow = false;
+            return;
+        }
+        // Taken out before the dispatch, so bytes handled inside it start the next line.
+        std::string line = s.serial_line_buffer + "\r\n";
+        s.serial_line_buffer.clear();
+        count_received_line(p);
+        dispatch_received_line(p, line);
+        return;
+    }
+    if (byte == '\r' || byte == 0 || s.serial_line_overflow) return;
+    if (s.serial_line_buffer.size() >= received_line_limit) {
+        s.serial_line_overflow = true;
+        s.serial_line_buffer.clear();
+        log_overflow(p, true);
+        return;
+    }
+    s.serial_line_buffer.push_back(static_cast<char>(byte));
+}
+
+void receive_tcp_data(Program& p, std::string_view bytes) {
+    auto& s = p.state;
+    // NUL bytes are dropped one by one; the lines after them are kept.
+    for (size_t start = 0;;) {
+        const size_t nul = bytes.find('\0', start);
+        s.tcp_line_buffer.append(bytes.substr(start, nul == std::string_view::npos ? nul : nul - start));
+        if (nul == std::string_view::npos) break;
+        start = nul + 1;
+    }
+    cut_tcp_lines(p);
+
+    // A delivery that arrives while an earlier one is being dispatched leaves its lines queued
+    // behind the earlier ones; the outer call dispatches them in arrival order.
+    if (s.tcp_lines_dispatching) return;
+    s.tcp_lines_dispatching = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{s.tcp_lines_dispatching};
+    while (!s.tcp_lines_waiting.empty()) {
+        const std::string line = std::move(s.tcp_lines_waiting.front());
+        s.tcp_lines_waiting.pop_front();
+        dispatch_received_line(p, line);
+        count_received_line(p);
+    }
+}
+
+void clear_line_buffers(Program& p) {
+    auto& s = p.state;
+    s.serial_line_buffer.clear();
+    s.tcp_line_buffer.clear();
+    s.serial_line_overflow = false;
+    s.tcp_line_overflow = false;
+}
+
+}  // namespace bms

@@ -1,0 +1,94 @@
+#include "ui/qt/qt_tcp_client.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "ui/qt/qt_text.h"
+
+namespace ui {
+
+namespace {
+
+// How long a closed connection may take to hand its last bytes to the peer before it is cut.
+constexpr int linger_ms = 5000;
+
+void release_socket(QTcpSocket* socket) {
+    if (!socket) return;
+    socket->disconnect();  // nothing of this connection reaches the program any more
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        // A graceful close sends what the program wrote last before the FIN.
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(linger_ms, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        socket->disconnectFromHost();
+    } else {
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+}  // namespace
+
+QtTcpClient::~QtTcpClient() { close(); }
+
+bool QtTcpClient::connect(const std::string& host, int port) {
+    close();
+    if (port <= 0 || port > 65535 || host.empty()) return false;
+    auto* socket = new QTcpSocket;
+    socket->connectToHost(to_qstring(host), static_cast<quint16>(port));
+    // Blocking on purpose and without dispatching events: nothing else runs until the answer.
+    if (!socket->waitForConnected(connect_timeout_ms)) {
+        socket->abort();
+        delete socket;
+        return false;
+    }
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket_ = socket;
+    connection_ = std::make_shared<int>(0);
+    QObject::connect(socket_, &QTcpSocket::readyRead, socket_, [this] { deliver_received(); });
+    QObject::connect(socket_, &QTcpSocket::disconnected, socket_, [this] { peer_closed(); });
+    return true;
+}
+
+void QtTcpClient::deliver_received() {
+    if (!socket_ || socket_->bytesAvailable() <= 0) return;
+    const QByteArray bytes = socket_->readAll();
+    if (on_data) {
+        auto handler = on_data;  // the handler may destroy this client
+        handler(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    }
+}
+
+void QtTcpClient::peer_closed() {
+    // What arrived just before the close comes first.
+    const std::weak_ptr<int> connection = connection_;
+    deliver_received();
+    if (connection.expired()) return;
+    QTcpSocket* socket = socket_;
+    socket_ = nullptr;
+    connection_.reset();
+    release_socket(socket);
+    if (on_closed) {
+        auto handler = on_closed;
+        handler();
+    }
+}
+
+void QtTcpClient::close() {
+    connection_.reset();
+    QTcpSocket* socket = socket_;
+    socket_ = nullptr;
+    release_socket(socket);
+}
+
+bool QtTcpClient::is_open() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
+
+void QtTcpClient::send(const std::string& bytes) {
+    if (!is_open()) return;
+    socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    socket_->flush();  // to the kernel now; the rest, if any, from the event loop
+}
+
+}  // namespace ui

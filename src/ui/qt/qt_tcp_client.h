@@ -1,0 +1,37 @@
+#pragma once
+// A TCP client on QTcpSocket. The connect blocks (the program waits for its answer, as it did on
+// Windows) for at most connect_timeout_ms; data and the peer's close arrive as events on the UI
+// thread, in the order they came.
+#include <memory>
+#include <string>
+
+#include "ui/platform.h"
+
+class QTcpSocket;
+
+namespace ui {
+
+class QtTcpClient : public TcpClient {
+public:
+    // Long enough for a server across the internet, short enough that a wrong address does not
+    // leave the window frozen for long.
+    static constexpr int connect_timeout_ms = 3000;
+
+    QtTcpClient() = default;
+    ~QtTcpClient() override;
+
+    bool connect(const std::string& host, int port) override;
+    void close() override;  // never reported as on_closed
+    bool is_open() const override;
+    void send(const std::string& bytes) override;
+
+private:
+    void deliver_received();
+    void peer_closed();
+
+    QTcpSocket* socket_ = nullptr;  // one per connection; given up with deleteLater
+    // Lets a delivery notice that a handler closed, reconnected or destroyed the client under it.
+    std::shared_ptr<int> connection_;
+};
+
+}  // namespace ui

@@ -1,0 +1,280 @@
+#include "ui/qt/window_view.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "ui/qt/control_view.h"
+#include "ui/qt/flow_layout.h"
+#include "ui/qt/qt_platform.h"
+#include "ui/qt/qt_text.h"
+
+namespace ui {
+
+namespace {
+
+// The model's width and height are the window's outer frame, its controls' places are inside the
+// client area (about 1008 by 521 of a 1024 by 560 frame). Qt sizes the client area, so the view adds
+// and takes off a fixed frame, the same both ways whatever the window manager draws.
+constexpr int frame_extra_width = 16;
+constexpr int frame_extra_height = 39;
+
+// Updates are put on the widgets at most this often while the program keeps changing controls.
+constexpr int update_interval_ms = 16;
+
+}  // namespace
+
+WindowView::WindowView(Window& window, QtPlatform& platform) : window_(&window), platform_(platform) {
+    setObjectName(to_qstring(window.name()));
+    setAccessibleDescription(objectName());
+    std::set<const Control*> building;
+    for (Control* c : window.controls()) build(*c, building);
+    lay_out_unplaced_controls();
+    for (Control* c : window.controls()) views_.at(c)->apply();
+    update_timer_.setSingleShot(true);
+    connect(&update_timer_, &QTimer::timeout, this, [this] { apply_changes(); });
+    window.observer = this;
+    // Shown at the first update, so what the window's created event changes is there from the start.
+    update_timer_.start(0);
+}
+
+WindowView::~WindowView() {
+    // The model window may already be gone; the children go first, while this view still exists to
+    // receive (and ignore) what they signal on their way out.
+    window_ = nullptr;
+    update_timer_.stop();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void WindowView::detach() {
+    if (!window_) return;
+    window_->observer = nullptr;
+    window_ = nullptr;
+    update_timer_.stop();
+    dirty_.clear();
+    hide();
+    deleteLater();
+}
+
+ControlView& WindowView::build(Control& control, std::set<const Control*>& building) {
+    if (auto it = views_.find(&control); it != views_.end()) return *it->second;
+    QWidget* parent = container_of(control, building);
+    // Building the parent chain may have built this control already (a parent loop broken there).
+    if (auto it = views_.find(&control); it != views_.end()) return *it->second;
+    auto made = std::make_unique<ControlView>(control, parent);
+    ControlView& view = *made;
+    views_.emplace(&control, std::move(made));
+    by_widget_[view.widget()] = &view;
+    if (control.kind() == ControlKind::radio) {
+        QButtonGroup*& group = radio_groups_[control.group];
+        if (!group) group = new QButtonGroup(this);
+        group->addButton(static_cast<QAbstractButton*>(view.widget()));
+        view.radio_group = group;
+    }
+    connect_user_actions(view);
+    return view;
+}
+
+QWidget* WindowView::container_of(Control& control, std::set<const Control*>& building) {
+    if (control.parent.empty()) return this;
+    Control* parent = window_->find(control.parent);
+    if (!parent || building.count(&control)) {
+        platform_.diagnostic(window_->name() + ": control " + control.name() + " has no usable parent " +
+                             control.parent + "; it is placed on the window");
+        return this;
+    }
+    building.insert(&control);
+    ControlView& container = build(*parent, building);
+    building.erase(&control);
+    if (parent->kind() != ControlKind::tabs) return container.widget();
+    if (QWidget* page = container.page(control.page)) return page;
+    platform_.diagnostic(window_->name() + ": control " + control.name() + " names page " +
+                         std::to_string(control.page) + " that " + parent->name() + " lacks; it is put on page 0");
+    QWidget* first = container.page(0);
+    return first ? first : container.widget();
+}
+
+void WindowView::connect_user_actions(ControlView& view) {
+    QWidget* w = view.widget();
+    ControlView* v = &view;
+    switch (view.control().kind()) {
+        case ControlKind::button:
+        case ControlKind::check:
+        case ControlKind::radio:
+            connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, this, [this, v] {
+                if (!window_) return;
+                v->control().user_click();
+                resync(*v);
+            });
+            break;
+        case ControlKind::edit:
+            if (auto* line = qobject_cast<QLineEdit*>(w)) {
+                connect(line, &QLineEdit::textEdited, this, [this, v](const QString& text) {
+                    if (!window_) return;
+                    v->control().user_type(to_utf8(text));
+                    resync(*v);
+                });
+            } else {
+                auto* box = static_cast<QPlainTextEdit*>(w);
+                connect(box, &QPlainTextEdit::textChanged, this, [this, v, box] {
+                    if (!window_) return;
+                    v->control().user_type(from_display_text(box->toPlainText()));
+                    resync(*v);
+                });
+            }
+            break;
+        case ControlKind::combo:
+            connect(static_cast<QComboBox*>(w), &QComboBox::activated, this, [this, v](int index) {
+                if (!window_) return;
+                v->control().user_select(index);
+                resync(*v);
+            });
+            break;
+        case ControlKind::tabs:
+            connect(static_cast<QTabWidget*>(w), &QTabWidget::currentChanged, this, [this, v](int page) {
+                if (!window_) return;
+                v->control().user_tab(page);
+                resync(*v);
+            });
+            break;
+        case ControlKind::label:
+        case ControlKind::picture:
+        case ControlKind::shape:
+            w->installEventFilter(this);  // clicks on them are the program's click events too
+            break;
+        case ControlKind::group:
+        case ControlKind::progress:
+            break;
+    }
+}
+
+void WindowView::lay_out_unplaced_controls() {
+    std::map<QWidget*, FlowLayout*> layouts;
+    for (Control* c : window_->controls()) {
+        if (c->has_geometry()) continue;
+        QWidget* w = views_.at(c)->widget();
+        QWidget* container = w->parentWidget();
+        FlowLayout*& layout = layouts[container];
+        if (!layout) layout = new FlowLayout(container);
+        layout->addWidget(w);
+    }
+}
+
+bool WindowView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && window_) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        ControlView* v = view_of(watched);
+        if (v && mouse->button() == Qt::LeftButton && v->widget()->rect().contains(mouse->position().toPoint())) {
+            v->control().user_click();
+            resync(*v);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+ControlView* WindowView::view_of(QObject* widget) const {
+    auto it = by_widget_.find(widget);
+    return it == by_widget_.end() ? nullptr : it->second;
+}
+
+void WindowView::window_changed(Window&) {
+    window_dirty_ = true;
+    schedule_update();
+}
+
+void WindowView::control_changed(Control& control) {
+    auto it = views_.find(&control);
+    if (it == views_.end()) return;
+    ControlView& view = *it->second;
+    if (!view.dirty) {
+        view.dirty = true;
+        dirty_.push_back(&view);
+    }
+    schedule_update();
+}
+
+void WindowView::resync(ControlView& view) {
+    if (!window_) return;  // the action closed the window
+    control_changed(view.control());
+}
+
+void WindowView::schedule_update() {
+    if (!window_ || update_timer_.isActive()) return;
+    update_timer_.start(shown_ ? update_interval_ms : 0);
+}
+
+void WindowView::apply_changes() {
+    if (!window_) return;
+    update_timer_.stop();
+    applying_ = true;
+    std::vector<ControlView*> dirty;
+    dirty.swap(dirty_);
+    for (ControlView* view : dirty) {
+        view->dirty = false;
+        view->apply();
+    }
+    apply_window();
+    applying_ = false;
+    if (!shown_) {
+        shown_ = true;
+        show();
+    }
+}
+
+void WindowView::apply_window() {
+    if (!window_dirty_) return;
+    window_dirty_ = false;
+    const QString title = to_qstring(window_->title());
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+        setAccessibleName(title);
+    }
+    const Window& w = *window_;
+    if (shown_ && w.left() == applied_left_ && w.top() == applied_top_ && w.width() == applied_width_ &&
+        w.height() == applied_height_)
+        return;
+    applied_left_ = w.left();
+    applied_top_ = w.top();
+    applied_width_ = w.width();
+    applied_height_ = w.height();
+    move(w.left(), w.top());
+    resize(std::max(1, w.width() - frame_extra_width), std::max(1, w.height() - frame_extra_height));
+}
+
+void WindowView::closeEvent(QCloseEvent* event) {
+    // The program decides: its closing event runs and, when it destroys the window, this view goes.
+    event->ignore();
+    if (!window_ || platform_.quit_requested()) {
+        event->accept();
+        return;
+    }
+    const std::string name = window_->name();
+    platform_.user_closed(name);
+}
+
+void WindowView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (applying_ || !window_ || !shown_) return;
+    applied_width_ = width() + frame_extra_width;
+    applied_height_ = height() + frame_extra_height;
+    window_->set_width(applied_width_);
+    if (window_) window_->set_height(applied_height_);  // the resized event of the width may close it
+}
+
+void WindowView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (applying_ || !window_ || !shown_) return;
+    // x() and y() of a window are its frame's place, as the model's left and top are.
+    applied_left_ = x();
+    applied_top_ = y();
+    window_->set_left(applied_left_);
+    window_->set_top(applied_top_);
+}
+
+}  // namespace ui

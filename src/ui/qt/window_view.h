@@ -1,0 +1,67 @@
+#pragma once
+// The widget of one window: built from the model, kept in step with it by coalesced updates, and
+// turning the user's actions into the model's user_* calls (which alone fire the program's events).
+#include <QTimer>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/window.h"
+
+class QButtonGroup;
+
+namespace ui {
+
+class ControlView;
+class QtPlatform;
+
+class WindowView : public QWidget, public WindowObserver {
+public:
+    WindowView(Window& window, QtPlatform& platform);
+    ~WindowView() override;
+
+    // The model window is about to go: forget it, hide, and delete this view from the event loop
+    // (the call may come from inside one of this view's own event handlers).
+    void detach();
+    // Puts every pending model change on the widgets now; shows the window the first time.
+    void apply_changes();
+
+    // WindowObserver: only marks what changed; the widgets follow at the next update.
+    void window_changed(Window& window) override;
+    void control_changed(Control& control) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ControlView& build(Control& control, std::set<const Control*>& building);
+    QWidget* container_of(Control& control, std::set<const Control*>& building);
+    void connect_user_actions(ControlView& view);
+    void lay_out_unplaced_controls();
+    void apply_window();
+    void schedule_update();
+    // After a user action the widget is set to what the model made of it (an action the model
+    // refused, or a handler that changed the control, shows at once as the model has it).
+    void resync(ControlView& view);
+    ControlView* view_of(QObject* widget) const;
+
+    Window* window_;
+    QtPlatform& platform_;
+    std::map<const Control*, std::unique_ptr<ControlView>> views_;
+    std::map<const QObject*, ControlView*> by_widget_;
+    std::map<std::string, QButtonGroup*> radio_groups_;
+    std::vector<ControlView*> dirty_;
+    bool window_dirty_ = true;
+    bool shown_ = false;
+    bool applying_ = false;
+    int applied_left_ = 0, applied_top_ = 0, applied_width_ = 0, applied_height_ = 0;
+    QTimer update_timer_;
+};
+
+}  // namespace ui
