@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,11 @@ struct ProgramState {
 
     // The identifier last sent from the CAN debug group; its reply is this + 1.
     std::int64_t last_debug_can_id = 0;
+
+    // The window-definition texts of each bilingual window's captions, taken when the window was
+    // created: what its Chinese caption routine writes back. By window, then control name (the
+    // title under "", a tab page under "name#page").
+    std::map<std::string, std::map<std::string, std::string>> definition_captions;
 };
 
 }  // namespace bms

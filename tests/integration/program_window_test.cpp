@@ -290,11 +290,11 @@ private slots:
         QCOMPARE(events, 0);
 
         // A label's colours are Windows BBGGRR values.
-        w.control("错误指示灯标签").set_bg(0x00FF00);
-        w.control("错误指示灯标签").set_fg(0xFF0000);
-        auto* lamp_label = widget_named<QLabel>(view, QString::fromUtf8("错误指示灯标签"));
-        QTRY_COMPARE(lamp_label->palette().color(QPalette::Window), QColor(0, 255, 0));
-        QCOMPARE(lamp_label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        w.control("网络地址标签").set_bg(0x00FF00);
+        w.control("网络地址标签").set_fg(0xFF0000);
+        auto* label = widget_named<QLabel>(view, QString::fromUtf8("网络地址标签"));
+        QTRY_COMPARE(label->palette().color(QPalette::Window), QColor(0, 255, 0));
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
 
         // A disabled control takes no click: its event does not run.
         QTest::mouseClick(button, Qt::LeftButton);

@@ -272,6 +272,8 @@ void ControlView::apply_pages() {
         const QString caption = to_display_text(pages[n]);
         if (n >= tabs->count()) {
             auto* page = new QWidget;
+            // Pages have the window's grey, which the controls' default colours are made for.
+            page->setAutoFillBackground(true);
             page->setObjectName(widget_name(control_) + QStringLiteral("/") + QString::number(n));
             tabs->addTab(page, caption);
         } else if (tabs->tabText(n) != caption) {
