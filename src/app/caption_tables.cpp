@@ -12,7 +12,9 @@ using nlohmann::json;
 
 namespace {
 
-std::string table_file(const std::string& window) { return "captions/" + window + ".captions.json"; }
+std::string table_file(const std::string& window) {
+    return "captions/" + window + ".captions.json";
+}
 
 // The release marks of the window definitions: since, until (inclusive) and an explicit list.
 bool exists_in_release(const json& item, const Release& release) {
@@ -34,11 +36,12 @@ std::string numbered(std::string text, int n) {
     return text;
 }
 
-CaptionRow caption_row(const json& item, CaptionRow::Target target, int n) {
+enum class RowKind { caption, tab_page, title };
+
+CaptionRow caption_row(const json& item, RowKind kind, int n) {
     CaptionRow row;
-    row.target = target;
-    if (target != CaptionRow::Target::title) row.control = numbered(item.at("control").get<std::string>(), n);
-    if (target == CaptionRow::Target::tab_page) row.page = item.at("page").get<int>();
+    if (kind != RowKind::title) row.control = numbered(item.at("control").get<std::string>(), n);
+    if (kind == RowKind::tab_page) row.page = item.at("page").get<int>();
     row.english = numbered(item.at("english").get<std::string>(), n);
     if (item.contains("chinese")) row.chinese = numbered(item["chinese"].get<std::string>(), n);
     return row;
@@ -57,22 +60,8 @@ void add_caption_rows(const json& list, const Release& release, int n, std::vect
             }
             continue;
         }
-        const bool title = item.value("title", false);
-        rows.push_back(caption_row(item, title ? CaptionRow::Target::title : CaptionRow::Target::caption, n));
+        rows.push_back(caption_row(item, item.value("title", false) ? RowKind::title : RowKind::caption, n));
     }
-}
-
-// Where a row's window-definition text is kept: the title under "", a tab page under "name#page".
-std::string definition_key(const CaptionRow& row) {
-    switch (row.target) {
-        case CaptionRow::Target::title:
-            return "";
-        case CaptionRow::Target::tab_page:
-            return row.control + "#" + std::to_string(row.page);
-        case CaptionRow::Target::caption:
-            break;
-    }
-    return row.control;
 }
 
 bool has_caption(ui::ControlKind kind) {
@@ -81,8 +70,6 @@ bool has_caption(ui::ControlKind kind) {
 }
 
 }  // namespace
-
-bool has_caption_table(const std::string& window) { return ui::embedded_file(table_file(window)).has_value(); }
 
 std::vector<CaptionRow> caption_rows(const std::string& window, const Release& release) {
     std::vector<CaptionRow> rows;
@@ -93,7 +80,7 @@ std::vector<CaptionRow> caption_rows(const std::string& window, const Release& r
         const json table = json::parse(bytes->begin(), bytes->end());
         if (table.value("window", std::string()) != window) throw std::runtime_error("names another window");
         for (const auto& item : table.value("tabs", json::array()))
-            if (exists_in_release(item, release)) rows.push_back(caption_row(item, CaptionRow::Target::tab_page, 0));
+            if (exists_in_release(item, release)) rows.push_back(caption_row(item, RowKind::tab_page, 0));
         add_caption_rows(table.value("captions", json::array()), release, 0, rows);
     } catch (const std::exception& e) {
         throw std::runtime_error(file + ": " + e.what());
@@ -102,55 +89,40 @@ std::vector<CaptionRow> caption_rows(const std::string& window, const Release& r
 }
 
 void take_definition_captions(Program& p, ui::Window& w) {
-    auto& kept = p.state.definition_captions[w.name()];
-    kept.clear();
+    std::vector<WindowCaption> captions;
     for (const CaptionRow& row : caption_rows(w.name(), p.release)) {
         const std::string fault = table_file(w.name()) + ": " + (row.control.empty() ? "title" : row.control);
-        switch (row.target) {
-            case CaptionRow::Target::title:
-                kept[""] = w.title();
-                break;
-            case CaptionRow::Target::tab_page: {
-                const ui::Control& tabs = w.control(row.control);
-                if (tabs.kind() != ui::ControlKind::tabs || row.page < 0 ||
-                    row.page >= static_cast<int>(tabs.pages().size()))
-                    throw std::runtime_error(fault + ": no page " + std::to_string(row.page) + " of a tab control");
-                kept[definition_key(row)] = tabs.pages()[static_cast<size_t>(row.page)];
-                break;
-            }
-            case CaptionRow::Target::caption: {
-                const ui::Control& c = w.control(row.control);
-                if (!has_caption(c.kind())) throw std::runtime_error(fault + ": a " + ui::kind_name(c.kind()) + " has no caption");
-                kept[row.control] = c.text();
-                break;
-            }
+        std::string definition;
+        if (row.control.empty()) {
+            definition = w.title();
+        } else if (row.page >= 0) {
+            const ui::Control& tabs = w.control(row.control);
+            if (tabs.kind() != ui::ControlKind::tabs || row.page >= static_cast<int>(tabs.pages().size()))
+                throw std::runtime_error(fault + ": no page " + std::to_string(row.page) + " of a tab control");
+            definition = tabs.pages()[static_cast<size_t>(row.page)];
+        } else {
+            const ui::Control& c = w.control(row.control);
+            if (!has_caption(c.kind()))
+                throw std::runtime_error(fault + ": a " + ui::kind_name(c.kind()) + " has no caption");
+            definition = c.text();
         }
+        captions.push_back({row.control, row.page, row.english, row.chinese.value_or(definition)});
     }
+    p.state.window_captions[w.name()] = std::move(captions);
 }
 
 void write_window_captions(Program& p, const std::string& window, Language language) {
     ui::Window* w = p.window(window);
-    const auto kept = p.state.definition_captions.find(window);
-    // A table is only written over a window whose creation checked it and kept its texts.
-    if (!w || kept == p.state.definition_captions.end()) return;
-    for (const CaptionRow& row : caption_rows(window, p.release)) {
-        std::string text = row.english;
-        if (language == Language::chinese) {
-            if (row.chinese) text = *row.chinese;
-            else if (auto it = kept->second.find(definition_key(row)); it != kept->second.end()) text = it->second;
-            else continue;
-        }
-        switch (row.target) {
-            case CaptionRow::Target::title:
-                w->set_title(text);
-                break;
-            case CaptionRow::Target::tab_page:
-                if (ui::Control* tabs = w->find(row.control)) tabs->set_page_text(row.page, text);
-                break;
-            case CaptionRow::Target::caption:
-                if (ui::Control* c = w->find(row.control)) c->set_text(text);
-                break;
-        }
+    const auto captions = p.state.window_captions.find(window);
+    if (!w || captions == p.state.window_captions.end()) return;
+    for (const WindowCaption& c : captions->second) {
+        const std::string& text = language == Language::english ? c.english : c.chinese;
+        if (c.control.empty())
+            w->set_title(text);
+        else if (ui::Control* control = w->find(c.control); control && c.page >= 0)
+            control->set_page_text(c.page, text);
+        else if (control)
+            control->set_text(text);
     }
 }
 

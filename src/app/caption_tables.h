@@ -17,24 +17,22 @@ struct Release;
 
 enum class Language { english, chinese };
 
+// A row of a caption table.
 struct CaptionRow {
-    enum class Target { caption, tab_page, title };
-    Target target = Target::caption;
-    std::string control;  // empty for the title
-    int page = -1;        // a tab_page row: the 0-based page
+    std::string control;  // empty: the window's title
+    int page = -1;        // from 0: the name of that page of the tab control
     std::string english;
     // Given: this text replaces the window-definition text whenever Chinese is written.
     std::optional<std::string> chinese;
 };
 
-bool has_caption_table(const std::string& window);
 // The rows of the window's table that exist in the release, in table order (empty without a
 // table). Throws std::runtime_error, naming the file, when the table is malformed.
 std::vector<CaptionRow> caption_rows(const std::string& window, const Release& release);
 
 // Run when a window with a table is created: every row must name a control of a captioned kind
-// (or a page of a tab control) that the window has, else std::runtime_error; keeps the
-// window-definition texts for the Chinese side.
+// (or a page of a tab control) that the window has, else std::runtime_error. Keeps the window's
+// captions in both languages, the window-definition texts as the Chinese side.
 void take_definition_captions(Program& p, ui::Window& w);
 
 // Writes the window's captions in the language. A window that is not open is left alone.

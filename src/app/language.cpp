@@ -11,7 +11,9 @@ namespace {
 constexpr const char* reference_only_line = "English translation is for reference only";
 
 // The oldest release logs the reference-only line after the captions, the others before them.
-bool logs_after_captions(const Program& p) { return p.release.at_most("20230307"); }
+bool logs_after_captions(const Program& p) {
+    return p.release.at_most("20230307");
+}
 
 // The button's caption is the link state, so only its two exact captions are translated.
 void translate_connect_button(ui::Window& w, Language to) {
@@ -58,8 +60,12 @@ constexpr const char* table_windows[] = {"EnvironmentMonitorWindow", "SwitchCont
 
 }  // namespace
 
-void set_main_window_captions_english(Program& p) { set_main_window_captions(p, Language::english); }
-void set_main_window_captions_chinese(Program& p) { set_main_window_captions(p, Language::chinese); }
+void set_main_window_captions_english(Program& p) {
+    set_main_window_captions(p, Language::english);
+}
+void set_main_window_captions_chinese(Program& p) {
+    set_main_window_captions(p, Language::chinese);
+}
 
 void set_environment_window_captions_english(Program& p) {
     write_window_captions(p, "EnvironmentMonitorWindow", Language::english);
@@ -67,10 +73,18 @@ void set_environment_window_captions_english(Program& p) {
 void set_environment_window_captions_chinese(Program& p) {
     write_window_captions(p, "EnvironmentMonitorWindow", Language::chinese);
 }
-void set_switch_window_captions_english(Program& p) { write_window_captions(p, "SwitchControlWindow", Language::english); }
-void set_switch_window_captions_chinese(Program& p) { write_window_captions(p, "SwitchControlWindow", Language::chinese); }
-void set_position_window_captions_english(Program& p) { write_window_captions(p, "PositionInfoWindow", Language::english); }
-void set_position_window_captions_chinese(Program& p) { write_window_captions(p, "PositionInfoWindow", Language::chinese); }
+void set_switch_window_captions_english(Program& p) {
+    write_window_captions(p, "SwitchControlWindow", Language::english);
+}
+void set_switch_window_captions_chinese(Program& p) {
+    write_window_captions(p, "SwitchControlWindow", Language::chinese);
+}
+void set_position_window_captions_english(Program& p) {
+    write_window_captions(p, "PositionInfoWindow", Language::english);
+}
+void set_position_window_captions_chinese(Program& p) {
+    write_window_captions(p, "PositionInfoWindow", Language::chinese);
+}
 void set_heating_cooling_window_captions_english(Program& p) {
     write_window_captions(p, "HeatingCoolingWindow", Language::english);
 }

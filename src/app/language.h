@@ -12,7 +12,8 @@ void install_language(Program& program);
 void apply_english_language(Program& program);
 void apply_chinese_language(Program& program);
 
-// True unless "简体中文单选框" is checked: messages then use their English text.
+// True while MainWindow is open and "简体中文单选框" is not checked: messages then use their English
+// text.
 bool is_english(const Program& program);
 
 // Caption routines. The auxiliary windows' "created" events run the pair of their window: the

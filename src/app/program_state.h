@@ -14,6 +14,15 @@ struct CellGroupSlot {
     bool highlight = false;        // freshly updated: lit for one status-refresh tick
 };
 
+// One caption of a bilingual window in both languages. The Chinese text is the window-definition
+// text, taken when the window was created, unless the caption table gives one of its own.
+struct WindowCaption {
+    std::string control;  // empty: the window's title
+    int page = -1;        // from 0: the name of that page of the tab control
+    std::string english;
+    std::string chinese;
+};
+
 struct ProgramState {
     // Set at start-up.
     std::string program_version;
@@ -81,10 +90,9 @@ struct ProgramState {
     // The identifier last sent from the CAN debug group; its reply is this + 1.
     std::int64_t last_debug_can_id = 0;
 
-    // The window-definition texts of each bilingual window's captions, taken when the window was
-    // created: what its Chinese caption routine writes back. By window, then control name (the
-    // title under "", a tab page under "name#page").
-    std::map<std::string, std::map<std::string, std::string>> definition_captions;
+    // The captions each open bilingual window's caption routines write, by window; resolved from its
+    // caption table when the window is created.
+    std::map<std::string, std::vector<WindowCaption>> window_captions;
 };
 
 }  // namespace bms

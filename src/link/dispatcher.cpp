@@ -10,8 +10,6 @@ namespace bms {
 
 namespace {
 
-constexpr int padded_fields = 21;
-
 // Characters from..from+count-1 of a text, counted from 1; what the text lacks is left out, so a
 // short data word reads as 0 rather than failing.
 std::string_view chars(std::string_view text, size_t from, size_t count) {
@@ -126,7 +124,7 @@ void handle_password_change_verdict(Program& p, std::string_view verdict) {
 
 ReceivedFields::ReceivedFields(std::string_view line) {
     size_t start = 0;
-    while (count_ < padded_fields) {
+    while (count_ < kept) {
         const size_t comma = line.find(',', start);
         if (comma == std::string_view::npos) {
             pieces_[count_++] = line.substr(start);  // the line-end piece
@@ -138,7 +136,7 @@ ReceivedFields::ReceivedFields(std::string_view line) {
 }
 
 std::string_view ReceivedFields::field(int n) const {
-    if (n < 1 || n > padded_fields) return {};
+    if (n < 1 || n > kept) return {};
     return n <= count_ ? pieces_[n - 1] : std::string_view("0");
 }
 
@@ -146,27 +144,28 @@ void route_can_frame(Program& p, const std::string& id, const std::string& word1
     const ReleaseRank rank = release_rank(p.release);
     const std::span<const FrameRoute> routes = frame_routes();
     p.state.last_frame_routes.clear();
-    for (size_t i = 0; i < routes.size(); ++i) {
+    matching_routes(PackedIdentifier(id), rank).for_each([&](std::size_t i) {
         const FrameRoute& route = routes[i];
-        if (!route.in_release(rank) || !route.matches(id)) continue;
-        if (route.needs_window(rank) && !p.window_exists(std::string(route.window))) continue;
+        if (route.needs_window(rank) && !p.window_exists(std::string(route.window))) return;
         p.state.last_frame_routes.push_back(static_cast<int>(i));
         if (route.summary_frame > 0) p.state.summary_frame_received[static_cast<size_t>(route.summary_frame - 1)] = 1;
         if (!route.decoder.empty())
-            if (const FrameDecoder* decoder = p.frame_decoders.find(std::string(route.decoder)))
+            if (const FrameDecoder* decoder = p.frame_decoders.find(route.decoder))
                 (*decoder)(p, id, word1, word2);
         run_inline_step(p, rank, route.step, id, word1, word2);
-    }
+    });
 }
 
 void dispatch_received_line(Program& p, const std::string& line) {
     call_hook(p.hooks.log_received_line, line);
     const ReceivedFields f(line);
     if (f.field(1) != "T") return;
-    ui::Window* main = p.window("MainWindow");
+    // Per received line: the names are made once.
+    static const std::string main_window = "MainWindow", bmc_box = "BMC编号编辑框";
+    ui::Window* main = p.window(main_window);
     if (!main) return;
     // Every "T" line names the installation; a field that is not 1 to 8 hex digits reads as 0.
-    main->control("BMC编号编辑框").set_text(std::to_string(hex_value(f.field(2))));
+    main->control(bmc_box).set_text(std::to_string(hex_value(f.field(2))));
 
     const std::string_view kind = f.field(3);
     if (kind == "1") {

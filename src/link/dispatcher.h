@@ -9,14 +9,15 @@ class Program;
 
 // The fields of a received line as if ",0" twenty-one times and a final "," were appended and the
 // result split at every ",": field n (1-based) is the n-th piece of the line, the line-end characters
-// staying on the piece after its last comma, and "0" past the line's own pieces (through field 21).
+// staying on the piece after its last comma, and "0" past the line's own pieces. Only the fields the
+// dispatcher reads (1 to 6) are kept.
 class ReceivedFields {
 public:
+    static constexpr int kept = 6;
     explicit ReceivedFields(std::string_view line);
-    std::string_view field(int n) const;
+    std::string_view field(int n) const;  // n in 1..kept; empty otherwise
 
 private:
-    static constexpr int kept = 8;  // the dispatcher reads fields 1 to 6
     std::string_view pieces_[kept];
     int count_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace bms {
 class Program;
@@ -16,14 +17,15 @@ using FrameDecoder = std::function<void(Program&, const std::string& identifier,
 class FrameDecoders {
 public:
     void add(const std::string& name, FrameDecoder decoder) { decoders_[name] = std::move(decoder); }
-    const FrameDecoder* find(const std::string& name) const {
+    // By name without making a string: the dispatcher looks a name up for every routed frame.
+    const FrameDecoder* find(std::string_view name) const {
         auto it = decoders_.find(name);
         return it == decoders_.end() ? nullptr : &it->second;
     }
-    bool has(const std::string& name) const { return decoders_.count(name) != 0; }
+    bool has(std::string_view name) const { return decoders_.find(name) != decoders_.end(); }
 
 private:
-    std::map<std::string, FrameDecoder> decoders_;
+    std::map<std::string, FrameDecoder, std::less<>> decoders_;
 };
 
 }  // namespace bms

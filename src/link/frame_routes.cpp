@@ -1,5 +1,8 @@
 #include "link/frame_routes.h"
 
+#include <algorithm>
+#include <array>
+
 #include "releases/release.h"
 
 namespace bms {
@@ -140,7 +143,60 @@ constexpr FrameRoute routes[] = {
 };
 // clang-format on
 
+constexpr std::size_t route_count = std::size(routes);
+static_assert(route_count <= RouteSet::capacity);
+
+// One identifier test of the table in the compact form the lookup scans.
+struct CompactTest {
+    std::uint64_t key;
+    std::uint64_t mask;
+    std::size_t size;
+    std::size_t route;
+    ReleaseRank from, up_to;
+    bool prefix;  // else exact
+};
+
+constexpr std::size_t count_tests(bool exact) {
+    std::size_t n = 0;
+    for (const FrameRoute& r : routes)
+        for (const IdentifierTest& t : {r.first, r.second})
+            if (t.kind != Kind::none && (t.kind == Kind::exact) == exact) ++n;
+    return n;
+}
+
+template <std::size_t N>
+constexpr std::array<CompactTest, N> compact_tests(bool exact) {
+    std::array<CompactTest, N> tests{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < route_count; ++i)
+        for (const IdentifierTest& t : {routes[i].first, routes[i].second})
+            if (t.kind != Kind::none && (t.kind == Kind::exact) == exact)
+                tests[n++] = {t.key, t.mask, t.text.size(), i, routes[i].from, routes[i].up_to, !exact};
+    return tests;
+}
+
+// Every exact identifier of the table with its entry, sorted by identifier.
+constexpr auto exact_index = [] {
+    auto tests = compact_tests<count_tests(true)>(true);
+    std::sort(tests.begin(), tests.end(), [](const CompactTest& a, const CompactTest& b) { return a.key < b.key; });
+    return tests;
+}();
+
+// The prefix (and any-identifier) tests, in table order.
+constexpr auto prefix_tests = compact_tests<count_tests(false)>(false);
+
 }  // namespace
+
+RouteSet matching_routes(const PackedIdentifier& id, ReleaseRank rank) {
+    RouteSet set;
+    const auto first = std::lower_bound(exact_index.begin(), exact_index.end(), id.bits,
+                                        [](const CompactTest& t, std::uint64_t bits) { return t.key < bits; });
+    for (auto t = first; t != exact_index.end() && t->key == id.bits; ++t)
+        if (t->size == id.size && rank >= t->from && rank <= t->up_to) set.add(t->route);
+    for (const CompactTest& t : prefix_tests)
+        if ((id.bits & t.mask) == t.key && id.size >= t.size && rank >= t.from && rank <= t.up_to) set.add(t.route);
+    return set;
+}
 
 ReleaseRank release_rank(const Release& release) {
     const auto& all = all_releases();

@@ -4,6 +4,8 @@
 // (looked up in Program::frame_decoders when the frame comes, so an unregistered name decodes
 // nothing) and/or a step the dispatcher does itself. Every entry whose test holds runs; there is no
 // first match.
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -17,21 +19,42 @@ enum class ReleaseRank : std::uint8_t { r20230307, r20230817, r20230819, r202312
 
 ReleaseRank release_rank(const Release& release);
 
+// An identifier's first eight characters packed big-endian into one word, so that the table's tests
+// (none longer than eight characters) compare words instead of texts.
+struct PackedIdentifier {
+    std::uint64_t bits = 0;
+    std::size_t size = 0;
+
+    constexpr explicit PackedIdentifier(std::string_view identifier) : size(identifier.size()) {
+        for (std::size_t i = 0; i < 8; ++i)
+            bits = bits << 8 | (i < identifier.size() ? static_cast<unsigned char>(identifier[i]) : 0u);
+    }
+};
+
 struct IdentifierTest {
     enum class Kind : std::uint8_t { none, exact, prefix, any };
     Kind kind = Kind::none;
     std::string_view text{};  // the whole identifier (exact) or its first text.size() characters (prefix)
+    std::uint64_t key = 0;    // text packed as PackedIdentifier does
+    std::uint64_t mask = 0;   // the packed bytes that text covers
+
+    constexpr IdentifierTest() = default;
+    constexpr IdentifierTest(Kind k, std::string_view t)
+        : kind(k), text(t), key(PackedIdentifier(t).bits), mask(t.empty() ? 0 : ~0ull << (8 * (8 - t.size()))) {
+        if (t.size() > 8) throw "identifier tests have at most eight characters";
+    }
 
     // Exact, case-sensitive text comparison; identifiers are never compared as numbers.
-    constexpr bool matches(std::string_view identifier) const {
+    constexpr bool matches(const PackedIdentifier& id) const {
         switch (kind) {
-            case Kind::exact: return identifier == text;
-            case Kind::prefix: return identifier.starts_with(text);
+            case Kind::exact: return id.size == text.size() && (id.bits & mask) == key;
+            case Kind::prefix: return id.size >= text.size() && (id.bits & mask) == key;
             case Kind::any: return true;
             case Kind::none: break;
         }
         return false;
     }
+    constexpr bool matches(std::string_view identifier) const { return matches(PackedIdentifier(identifier)); }
 };
 
 // What the dispatcher does itself for an entry, after the entry's decoder (if any).
@@ -56,9 +79,8 @@ struct FrameRoute {
     ReleaseRank from = ReleaseRank::r20230307;
     ReleaseRank up_to = ReleaseRank::r20250101;
 
-    constexpr bool matches(std::string_view identifier) const {
-        return first.matches(identifier) || second.matches(identifier);
-    }
+    constexpr bool matches(const PackedIdentifier& id) const { return first.matches(id) || second.matches(id); }
+    constexpr bool matches(std::string_view identifier) const { return matches(PackedIdentifier(identifier)); }
     constexpr bool in_release(ReleaseRank r) const { return r >= from && r <= up_to; }
     constexpr bool needs_window(ReleaseRank r) const { return !window.empty() && r >= window_from; }
 
@@ -93,6 +115,26 @@ struct FrameRoute {
 
 // The table of every release, in test order; an entry carries the releases that have it.
 std::span<const FrameRoute> frame_routes();
+
+// A set of table entries by index, visited in table order.
+class RouteSet {
+public:
+    static constexpr std::size_t capacity = 128;
+    void add(std::size_t index) { words_[index / 64] |= std::uint64_t{1} << (index % 64); }
+    template <typename F>
+    void for_each(F&& visit) const {
+        for (std::size_t w = 0; w < 2; ++w)
+            for (std::uint64_t bits = words_[w]; bits; bits &= bits - 1)
+                visit(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+
+private:
+    std::uint64_t words_[2] = {0, 0};
+};
+
+// The entries of release r whose identifier test holds for id (window conditions not yet tested):
+// the exact identifiers by a sorted index, the few prefix tests one by one.
+RouteSet matching_routes(const PackedIdentifier& id, ReleaseRank r);
 
 // What an entry runs, for diagnostics: its decoder's name, else the name of its inline step.
 std::string_view routine_name(const FrameRoute& route);

@@ -1,6 +1,7 @@
 #include "link/line_receiver.h"
 
 #include <string>
+#include <vector>
 
 #include "app/language.h"
 #include "app/program.h"
@@ -27,17 +28,25 @@ void keep_possible_line_end(std::string& buffer) {
     buffer.assign(cr ? "\r" : "");
 }
 
-// Cuts the complete lines (each ending with its CR) off the TCP buffer into the waiting queue.
-void cut_tcp_lines(Program& p) {
+struct LineRange {
+    size_t start;
+    size_t length;  // up to and including the CR
+};
+
+// Finds the complete lines of text (each ending with its CR; the LF is dropped) and leaves what
+// follows the last line end in the TCP buffer. A line longer than the bound is dropped whether it came
+// in one delivery or in pieces.
+void cut_tcp_lines(Program& p, const std::string& text, std::vector<LineRange>& lines) {
     auto& s = p.state;
-    std::string& buffer = s.tcp_line_buffer;
     size_t start = 0;
-    for (size_t end = buffer.find("\r\n"); end != std::string::npos; end = buffer.find("\r\n", start)) {
+    for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
         if (s.tcp_line_overflow) s.tcp_line_overflow = false;  // the end of a dropped line
-        else s.tcp_lines_waiting.emplace_back(buffer, start, end + 1 - start);
+        else if (end - start > received_line_limit) log_overflow(p, false);
+        else lines.push_back({start, end + 1 - start});
         start = end + 2;
     }
-    buffer.erase(0, start);
+    std::string& buffer = s.tcp_line_buffer;
+    buffer.assign(text, start, std::string::npos);
     if (s.tcp_line_overflow) {
         keep_possible_line_end(buffer);
         return;
@@ -55,7 +64,9 @@ void cut_tcp_lines(Program& p) {
 void count_received_line(Program& p) {
     auto& s = p.state;
     s.received_line_count += 1;
-    if (ui::Window* w = p.window("MainWindow")) w->control("接收计数标签").set_text(std::to_string(s.received_line_count));
+    // Per received line: the names are made once.
+    static const std::string main_window = "MainWindow", counter_label = "接收计数标签";
+    if (ui::Window* w = p.window(main_window)) w->control(counter_label).set_text(std::to_string(s.received_line_count));
     s.rx_blink = 1;
 }
 
@@ -92,18 +103,31 @@ void receive_tcp_data(Program& p, std::string_view bytes) {
         if (nul == std::string_view::npos) break;
         start = nul + 1;
     }
-    cut_tcp_lines(p);
+    // The partial line goes back to the buffer before any line is dispatched, so an open of the link
+    // inside a dispatch drops it while the complete lines still follow.
+    const std::string text = std::move(s.tcp_line_buffer);
+    std::vector<LineRange> lines;
+    cut_tcp_lines(p, text, lines);
 
-    // A delivery that arrives while an earlier one is being dispatched leaves its lines queued
-    // behind the earlier ones; the outer call dispatches them in arrival order.
-    if (s.tcp_lines_dispatching) return;
+    // A delivery that arrives while an earlier one is being dispatched queues its lines behind the
+    // earlier ones; the outer call dispatches them in arrival order.
+    if (s.tcp_lines_dispatching) {
+        for (const LineRange& r : lines) s.tcp_lines_waiting.emplace_back(text, r.start, r.length);
+        return;
+    }
     s.tcp_lines_dispatching = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{s.tcp_lines_dispatching};
+    std::string line;
+    for (const LineRange& r : lines) {
+        line.assign(text, r.start, r.length);
+        dispatch_received_line(p, line);
+        count_received_line(p);
+    }
     while (!s.tcp_lines_waiting.empty()) {
-        const std::string line = std::move(s.tcp_lines_waiting.front());
+        line = std::move(s.tcp_lines_waiting.front());
         s.tcp_lines_waiting.pop_front();
         dispatch_received_line(p, line);
         count_received_line(p);

@@ -3,7 +3,9 @@
 #include <csetjmp>
 #include <cstdio>
 
+// clang-format off
 #include <jpeglib.h>  // after <cstdio>: it uses FILE and size_t without including them
+// clang-format on
 
 namespace ui {
 
@@ -42,8 +44,8 @@ bool decode_into(const unsigned char* data, unsigned long size, RgbImage& image)
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     // Pictures of the window definitions are icons; anything huge is not one of ours.
-    if (info.output_components != 3 || info.output_width == 0 || info.output_height == 0 ||
-        info.output_width > 4096 || info.output_height > 4096) {
+    if (info.output_components != 3 || info.output_width == 0 || info.output_height == 0 || info.output_width > 4096 ||
+        info.output_height > 4096) {
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -14,73 +14,27 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "app/defaults.h"
-#include "app/program.h"
-#include "releases/release.h"
 #include "ui/embedded_files.h"
 #include "ui/jpeg_image.h"
 #include "ui/qt/lamp_widget.h"
 #include "ui/qt/qt_platform.h"
+#include "running_program.h"
+
+using bms::integration::RunningProgram;
+using bms::integration::shown_and_settled;
+using bms::integration::widget_named;
 
 namespace {
 
 // The settings file of a user who last chose the given language ("1" Chinese, "0" English).
 std::string settings_with_language(const char* language) {
-    return std::string("127.0.0.1,8000,123456,100000000,") + language + ",3,1,1,";
-}
-
-// A started program with its own program directory; the main window shown and up to date.
-class RunningProgram {
-public:
-    explicit RunningProgram(const std::string& settings, const char* version = "20250101") {
-        if (!settings.empty()) {
-            QFile file(dir_.filePath("bms_user.txt"));
-            if (file.open(QIODevice::WriteOnly)) file.write(settings.data(), static_cast<qint64>(settings.size()));
-        }
-        platform = std::make_unique<ui::QtPlatform>(dir_.path().toStdString());
-        program = std::make_unique<bms::Program>(*platform, *bms::find_release(version));
-        platform->on_user_close = [this](const std::string& window) { program->close_window_by_user(window); };
-        program->start();
-    }
-    ~RunningProgram() {
-        // The program's windows go the program's way (closing events, views detached) before it ends.
-        if (program->window("MainWindow")) program->destroy_window("MainWindow");
-        program.reset();
-        platform.reset();
-    }
-
-    QWidget* main_view() const { return platform->view_of(program->main()); }
-    bms::Program& p() const { return *program; }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<ui::QtPlatform> platform;
-    std::unique_ptr<bms::Program> program;
-};
-
-// The widget showing a control, found the way GUI automation finds it: by its accessible description.
-template <typename W = QWidget>
-W* widget_named(QWidget* window, const QString& name) {
-    W* found = nullptr;
-    int count = 0;
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->accessibleDescription() == name) {
-            found = dynamic_cast<W*>(w);
-            ++count;
-        }
-    return count == 1 ? found : nullptr;
-}
-
-bool shown_and_settled(RunningProgram& run) {
-    QWidget* view = run.main_view();
-    if (!view) return false;
-    if (!QTest::qWaitFor([view] { return view->isVisible(); }, 2000)) return false;
-    if (!QTest::qWaitForWindowExposed(view)) return false;
-    run.platform->apply_pending_changes();
-    return true;
+    bms::integration::Settings settings;
+    settings.language = language;
+    return settings.text();
 }
 
 // Characters of text the font cannot draw (they would show as boxes).
@@ -112,14 +66,20 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("checked_radio");
         QTest::addColumn<QString>("screenshot");
+        QTest::addColumn<QString>("first_tab");
         const QString support = QString::fromUtf8(bms::defaults::support_address);
         QTest::newRow("Chinese") << QByteArray("1")
-                                 << QString::fromUtf8("电池管理系统调试软件 - 适用于BMS-RV57系列部件 - 技术支持：") + support
-                                 << QString::fromUtf8("简体中文单选框") << QStringLiteral("main_window_zh");
+                                 << QString::fromUtf8("电池管理系统调试软件 - 适用于BMS-RV57系列部件 - 技术支持：") +
+                                        support
+                                 << QString::fromUtf8("简体中文单选框") << QStringLiteral("main_window_zh")
+                                 << QString::fromUtf8("运行监视");
         QTest::newRow("English") << QByteArray("0")
-                                 << QStringLiteral("Battery management system debugging software - For BMS-RV57 series "
-                                                   "parts - technical support: ") + support
-                                 << QString::fromUtf8("英文单选框") << QStringLiteral("main_window_en");
+                                 << QStringLiteral(
+                                        "Battery management system debugging software - For BMS-RV57 series "
+                                        "parts - technical support: ") +
+                                        support
+                                 << QString::fromUtf8("英文单选框") << QStringLiteral("main_window_en")
+                                 << QStringLiteral("Run Monitoring");
     }
 
     void title_follows_the_settings_language() {
@@ -127,6 +87,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, checked_radio);
         QFETCH(QString, screenshot);
+        QFETCH(QString, first_tab);
         RunningProgram run(settings_with_language(language.constData()));
         QVERIFY(shown_and_settled(run));
         QWidget* view = run.main_view();
@@ -144,12 +105,13 @@ private slots:
         QCOMPARE(missing_glyphs(QApplication::font(), title), QString());
         for (int page = 0; page < tabs->count(); ++page)
             QCOMPARE(missing_glyphs(tabs->tabBar()->font(), tabs->tabText(page)), QString());
-        QCOMPARE(tabs->tabText(0), QString::fromUtf8("运行监视"));
+        QCOMPARE(tabs->tabText(0), first_tab);
 
         const QImage shot = view->grab().toImage();
         QCOMPARE(shot.size(), view->size());
         QVERIFY2(dark_share(shot) > 0.01, "the screenshot shows hardly any text");
-        const QString path = QStringLiteral(BMS_SCREENSHOT_DIR "/%1_%2.png").arg(screenshot, QGuiApplication::platformName());
+        const QString path =
+            QStringLiteral(BMS_SCREENSHOT_DIR "/%1_%2.png").arg(screenshot, QGuiApplication::platformName());
         QVERIFY2(shot.save(path, "PNG"), qPrintable(path));
     }
 
@@ -170,7 +132,8 @@ private slots:
         QCOMPARE(password->maxLength(), 11);
         QCOMPARE(password->text(), QStringLiteral("123456"));
         // The settings file's items: port COM3, network mode item 1.
-        QCOMPARE(widget_named<QComboBox>(view, QString::fromUtf8("串口号选择框"))->currentText(), QStringLiteral("COM3"));
+        QCOMPARE(widget_named<QComboBox>(view, QString::fromUtf8("串口号选择框"))->currentText(),
+                 QStringLiteral("COM3"));
         QCOMPARE(widget_named<QComboBox>(view, QString::fromUtf8("网络模式选择框"))->currentIndex(), 1);
         // Every control has a widget, named as in its window definition.
         for (ui::Control* c : run.p().main().controls())
@@ -284,7 +247,8 @@ private slots:
         auto* button = widget_named<QPushButton>(view, QString::fromUtf8("通信按钮"));
         QVERIFY(!button->isEnabled());
         QCOMPARE(button->text(), QString::fromUtf8("停止"));
-        QCOMPARE(widget_named<QTabWidget>(view, QString::fromUtf8("总选择夹"))->tabText(1), QStringLiteral("Data query"));
+        QCOMPARE(widget_named<QTabWidget>(view, QString::fromUtf8("总选择夹"))->tabText(1),
+                 QStringLiteral("Data query"));
         QCOMPARE(view->windowTitle(), QStringLiteral("title set by the program"));
         QCOMPARE(view->accessibleName(), QStringLiteral("title set by the program"));
         QCOMPARE(events, 0);

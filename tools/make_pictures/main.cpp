@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+// clang-format off
 #include <jpeglib.h>  // after <cstdio>: it uses FILE and size_t without including them
+// clang-format on
 
 namespace {
 
@@ -21,35 +23,29 @@ constexpr Rgb paper{0xF0, 0xF0, 0xF0};  // the windows' background, so the pictu
 constexpr Rgb ink{0x20, 0x20, 0x20};
 constexpr Rgb charge_green{0x2E, 0xA0, 0x44};
 
+struct Point {
+    double x, y;
+};
+
 class Canvas {
 public:
     Canvas(int width, int height) : width_(width), height_(height), pixels_(width * height, paper) {}
-    int width() const { return width_; }
-    int height() const { return height_; }
 
-    void fill_rect(int left, int top, int right, int bottom, Rgb colour) {
-        for (int y = std::max(0, top); y < std::min(height_, bottom); ++y)
-            for (int x = std::max(0, left); x < std::min(width_, right); ++x) pixels_[y * width_ + x] = colour;
+    void fill_rect(double left, double top, double right, double bottom, Rgb colour) {
+        fill_polygon({{left, top}, {right, top}, {right, bottom}, {left, bottom}}, colour);
     }
 
-    void frame_rect(int left, int top, int right, int bottom, int thickness, Rgb colour) {
-        fill_rect(left, top, right, top + thickness, colour);
-        fill_rect(left, bottom - thickness, right, bottom, colour);
-        fill_rect(left, top, left + thickness, bottom, colour);
-        fill_rect(right - thickness, top, right, bottom, colour);
-    }
-
-    // A stroke of the given width from (x0, y0) to (x1, y1), pixel centres within half the width.
-    void line(double x0, double y0, double x1, double y1, double stroke, Rgb colour) {
-        const double dx = x1 - x0, dy = y1 - y0;
-        const double length_squared = dx * dx + dy * dy;
+    // Fills the polygon, smoothing its edges: each pixel takes the colour in the share of its 4 by 4
+    // sample points that fall inside.
+    void fill_polygon(const std::vector<Point>& corners, Rgb colour) {
+        constexpr int samples = 4;
         for (int y = 0; y < height_; ++y)
             for (int x = 0; x < width_; ++x) {
-                const double px = x + 0.5, py = y + 0.5;
-                double t = length_squared > 0 ? ((px - x0) * dx + (py - y0) * dy) / length_squared : 0;
-                t = std::clamp(t, 0.0, 1.0);
-                const double ex = px - (x0 + t * dx), ey = py - (y0 + t * dy);
-                if (std::sqrt(ex * ex + ey * ey) <= stroke / 2) pixels_[y * width_ + x] = colour;
+                int inside = 0;
+                for (int sy = 0; sy < samples; ++sy)
+                    for (int sx = 0; sx < samples; ++sx)
+                        if (contains(corners, {x + (sx + 0.5) / samples, y + (sy + 0.5) / samples})) ++inside;
+                if (inside > 0) blend(pixels_[y * width_ + x], colour, double(inside) / (samples * samples));
             }
     }
 
@@ -85,44 +81,59 @@ public:
     }
 
 private:
+    // Even-odd rule.
+    static bool contains(const std::vector<Point>& corners, Point p) {
+        bool inside = false;
+        for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+            const Point& a = corners[i];
+            const Point& b = corners[j];
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        }
+        return inside;
+    }
+
+    static void blend(Rgb& pixel, Rgb colour, double share) {
+        auto mix = [share](unsigned char from, unsigned char to) {
+            return static_cast<unsigned char>(std::lround(from + (to - from) * share));
+        };
+        pixel = {mix(pixel.r, colour.r), mix(pixel.g, colour.g), mix(pixel.b, colour.b)};
+    }
+
     int width_, height_;
     std::vector<Rgb> pixels_;
 };
 
 Canvas volt_glyph() {
     Canvas c(16, 16);
-    c.line(3.5, 2.5, 8, 13.5, 2.2, ink);
-    c.line(12.5, 2.5, 8, 13.5, 2.2, ink);
+    c.fill_polygon({{2, 2}, {4.8, 2}, {8, 10.8}, {11.2, 2}, {14, 2}, {9.4, 14}, {6.6, 14}}, ink);
     return c;
 }
 
 Canvas ampere_glyph() {
     Canvas c(16, 16);
-    c.line(8, 2.5, 3.5, 13.5, 2.2, ink);
-    c.line(8, 2.5, 12.5, 13.5, 2.2, ink);
-    c.line(5.5, 9.5, 10.5, 9.5, 1.8, ink);
+    c.fill_polygon({{6.6, 2}, {9.4, 2}, {14, 14}, {11.3, 14}, {10.3, 11.2}, {5.7, 11.2}, {4.7, 14}, {2, 14}}, ink);
+    c.fill_polygon({{6.5, 8.8}, {9.5, 8.8}, {8, 4.8}}, paper);  // the counter
     return c;
 }
 
 // A battery lying on its side, terminal to the right, three charge bars.
 Canvas battery_icon() {
     Canvas c(32, 16);
-    c.frame_rect(1, 2, 28, 14, 2, ink);
+    c.fill_rect(1, 2, 28, 14, ink);
+    c.fill_rect(3, 4, 26, 12, paper);
     c.fill_rect(28, 5, 31, 11, ink);
-    for (int bar = 0; bar < 3; ++bar) c.fill_rect(5 + bar * 7, 5, 10 + bar * 7, 11, charge_green);
+    for (int bar = 0; bar < 3; ++bar) c.fill_rect(5 + bar * 7, 5.5, 10 + bar * 7, 10.5, charge_green);
     return c;
 }
 
-// The button that makes a window as tall as the screen: an arrow up to a bar and down to a bar.
+// The button that makes a window as tall as the screen: an arrow from bar to bar.
 Canvas window_tallest_glyph() {
     Canvas c(16, 16);
-    c.fill_rect(2, 1, 14, 3, ink);
-    c.fill_rect(2, 13, 14, 15, ink);
-    c.fill_rect(7, 4, 9, 12, ink);
-    c.line(8, 4, 5, 7, 1.6, ink);
-    c.line(8, 4, 11, 7, 1.6, ink);
-    c.line(8, 12, 5, 9, 1.6, ink);
-    c.line(8, 12, 11, 9, 1.6, ink);
+    c.fill_rect(2, 1, 14, 2.6, ink);
+    c.fill_rect(2, 13.4, 14, 15, ink);
+    c.fill_polygon({{8, 3.4}, {12, 6.8}, {4, 6.8}}, ink);
+    c.fill_rect(6.9, 6.6, 9.1, 9.4, ink);
+    c.fill_polygon({{8, 12.6}, {12, 9.2}, {4, 9.2}}, ink);
     return c;
 }
 

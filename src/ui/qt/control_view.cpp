@@ -105,7 +105,9 @@ QWidget* make_widget(Control& c, QWidget* parent, const QPixmap& picture) {
     return new QWidget(parent);
 }
 
-QString widget_name(const Control& c) { return to_qstring(c.name()); }
+QString widget_name(const Control& c) {
+    return to_qstring(c.name());
+}
 
 }  // namespace
 
@@ -125,8 +127,8 @@ QWidget* ControlView::page(int n) const {
 void ControlView::apply() {
     const QSignalBlocker blocker(widget_);
     const Control& c = control_;
-    if (c.has_geometry() && (first_ || c.left() != left_ || c.top() != top_ || c.width() != width_ ||
-                             c.height() != height_)) {
+    if (c.has_geometry() &&
+        (first_ || c.left() != left_ || c.top() != top_ || c.width() != width_ || c.height() != height_)) {
         widget_->setGeometry(c.left(), c.top(), std::max(0, c.width()), std::max(0, c.height()));
         left_ = c.left();
         top_ = c.top();

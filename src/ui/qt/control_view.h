@@ -44,10 +44,9 @@ private:
     // Last applied state.
     bool first_ = true;
     std::string text_;
-    bool enabled_ = true, visible_ = true, checked_ = false;
-    int index_ = 0, value_ = 0;
+    bool enabled_ = true, visible_ = true;
     std::vector<std::string> items_, pages_;
-    Colour bg_ = no_colour, fg_ = no_colour, fill_ = no_colour;
+    Colour bg_ = no_colour, fg_ = no_colour;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     int document_revision_ = -1;  // multi-line boxes: the document as last applied
 };

@@ -28,7 +28,8 @@ constexpr int font_pixel_size = 12;
 void set_application_look() {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
     QFont font = QApplication::font();
-    if (QFontDatabase::families().contains(QString::fromLatin1(cjk_family))) font.setFamily(QString::fromLatin1(cjk_family));
+    if (QFontDatabase::families().contains(QString::fromLatin1(cjk_family)))
+        font.setFamily(QString::fromLatin1(cjk_family));
     font.setPixelSize(font_pixel_size);
     QApplication::setFont(font);
     // Windows' dialog grey, which the window definitions' default control colours assume.
@@ -38,7 +39,9 @@ void set_application_look() {
     QApplication::setPalette(palette);
 }
 
-QTimer* qt_timer_of(Timer& timer) { return static_cast<QTimer*>(timer.platform_data); }
+QTimer* qt_timer_of(Timer& timer) {
+    return static_cast<QTimer*>(timer.platform_data);
+}
 
 }  // namespace
 
@@ -76,8 +79,10 @@ void QtPlatform::window_closing(Window& window) {
 }
 
 void QtPlatform::user_closed(const std::string& window_name) {
-    if (on_user_close) on_user_close(window_name);
-    else diagnostic("the user closed " + window_name + ", which nothing handles; it stays open");
+    if (on_user_close)
+        on_user_close(window_name);
+    else
+        diagnostic("the user closed " + window_name + ", which nothing handles; it stays open");
 }
 
 void QtPlatform::timer_changed(Timer& timer) {
@@ -94,8 +99,10 @@ void QtPlatform::timer_changed(Timer& timer) {
         timer.platform_data = qt;
     }
     // start() restarts, also from inside the timer's own tick: the next tick is one period on.
-    if (timer.period() <= 0) qt->stop();
-    else qt->start(timer.period());
+    if (timer.period() <= 0)
+        qt->stop();
+    else
+        qt->start(timer.period());
 }
 
 void QtPlatform::timer_removed(Timer& timer) {
@@ -107,7 +114,9 @@ void QtPlatform::timer_removed(Timer& timer) {
     qt->deleteLater();  // the timer may be going from inside its own tick
 }
 
-std::int64_t QtPlatform::now_ms() const { return clock_.elapsed(); }
+std::int64_t QtPlatform::now_ms() const {
+    return clock_.elapsed();
+}
 
 void QtPlatform::message_box(const std::string& text, const std::string& title) {
     QMessageBox box(QMessageBox::NoIcon, to_display_text(title), to_display_text(text), QMessageBox::Ok,
@@ -117,13 +126,17 @@ void QtPlatform::message_box(const std::string& text, const std::string& title) 
     box.exec();
 }
 
-void QtPlatform::beep() { QApplication::beep(); }
+void QtPlatform::beep() {
+    QApplication::beep();
+}
 
 std::unique_ptr<SerialPort> QtPlatform::make_serial_port() {
     return std::make_unique<QtSerialPort>(files_.directory(), [this](const std::string& t) { diagnostic(t); });
 }
 
-std::unique_ptr<TcpClient> QtPlatform::make_tcp_client() { return std::make_unique<QtTcpClient>(); }
+std::unique_ptr<TcpClient> QtPlatform::make_tcp_client() {
+    return std::make_unique<QtTcpClient>();
+}
 
 void QtPlatform::wait_dispatching(int ms) {
     QEventLoop loop;

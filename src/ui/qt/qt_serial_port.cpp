@@ -42,7 +42,9 @@ std::string serial_device_for(const std::string& program_directory, const std::s
 QtSerialPort::QtSerialPort(std::string program_directory, std::function<void(const std::string&)> diagnostic)
     : program_directory_(std::move(program_directory)), diagnostic_(std::move(diagnostic)) {}
 
-QtSerialPort::~QtSerialPort() { close(); }
+QtSerialPort::~QtSerialPort() {
+    close();
+}
 
 bool QtSerialPort::open(const std::string& name, const SerialSettings& settings) {
     if (is_open()) return false;
@@ -96,7 +98,9 @@ void QtSerialPort::close() {
     release_port(port);
 }
 
-bool QtSerialPort::is_open() const { return port_ && port_->isOpen(); }
+bool QtSerialPort::is_open() const {
+    return port_ && port_->isOpen();
+}
 
 void QtSerialPort::write(const std::string& bytes) {
     if (!is_open()) return;

@@ -31,7 +31,9 @@ void release_socket(QTcpSocket* socket) {
 
 }  // namespace
 
-QtTcpClient::~QtTcpClient() { close(); }
+QtTcpClient::~QtTcpClient() {
+    close();
+}
 
 bool QtTcpClient::connect(const std::string& host, int port) {
     close();
@@ -83,7 +85,9 @@ void QtTcpClient::close() {
     release_socket(socket);
 }
 
-bool QtTcpClient::is_open() const { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
+bool QtTcpClient::is_open() const {
+    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
 
 void QtTcpClient::send(const std::string& bytes) {
     if (!is_open()) return;

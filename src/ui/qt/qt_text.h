@@ -8,9 +8,13 @@
 
 namespace ui {
 
-inline QString to_qstring(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+inline QString to_qstring(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-inline std::string to_utf8(const QString& text) { return text.toStdString(); }
+inline std::string to_utf8(const QString& text) {
+    return text.toStdString();
+}
 
 // For display: "\r\n" becomes one line break.
 inline QString to_display_text(const std::string& text) {

@@ -1,0 +1,99 @@
+#pragma once
+// A program running on the real Qt platform inside the test process, with its own program
+// directory, and the ways a GUI automation tool finds and waits for its widgets.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "app/program.h"
+#include "releases/release.h"
+#include "ui/qt/qt_platform.h"
+
+namespace bms::integration {
+
+// bms_user.txt fields: server, port, password, BMC number, language ("1" Chinese, "0" English),
+// serial port item, network mode item (0 Remote, 1 Direct), link ("0" serial, "1" network).
+struct Settings {
+    std::string server = "127.0.0.1";
+    int port = 8000;
+    std::string password = "123456";
+    std::string bmc = "100000000";
+    std::string language = "1";
+    int serial_item = 3;
+    int network_mode = 1;
+    std::string link = "1";
+    std::string text() const {
+        return server + "," + std::to_string(port) + "," + password + "," + bmc + "," + language + "," +
+               std::to_string(serial_item) + "," + std::to_string(network_mode) + "," + link + ",";
+    }
+};
+
+class RunningProgram {
+public:
+    // Files are written into the program directory before the start (name, bytes).
+    explicit RunningProgram(const std::string& settings, const char* version = "20250101") {
+        if (!settings.empty()) write_file("bms_user.txt", settings);
+        platform = std::make_unique<ui::QtPlatform>(dir.path().toStdString());
+        program = std::make_unique<Program>(*platform, *find_release(version));
+        platform->on_user_close = [this](const std::string& window) { program->close_window_by_user(window); };
+        program->start();
+    }
+    ~RunningProgram() {
+        // The program's windows go the program's way (closing events, views detached) before it ends.
+        if (program->window("MainWindow")) program->destroy_window("MainWindow");
+        program.reset();
+        platform.reset();
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    void write_file(const std::string& name, const std::string& bytes) {
+        QFile file(dir.filePath(QString::fromStdString(name)));
+        if (file.open(QIODevice::WriteOnly)) file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+
+    QWidget* main_view() const { return platform->view_of(program->main()); }
+    Program& p() const { return *program; }
+    std::string state(const std::string& name) const {
+        std::string value;
+        return program->read_state_value(name, value) ? value : "(no state value " + name + ")";
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ui::QtPlatform> platform;
+    std::unique_ptr<Program> program;
+};
+
+// The widget showing a control, found the way GUI automation finds it: by its accessible
+// description. nullptr unless exactly one widget carries the name.
+template <typename W = QWidget>
+W* widget_named(QWidget* window, const QString& name) {
+    W* found = nullptr;
+    int count = 0;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->accessibleDescription() == name) {
+            found = dynamic_cast<W*>(w);
+            ++count;
+        }
+    return count == 1 ? found : nullptr;
+}
+
+template <typename W = QWidget>
+W* widget_named(QWidget* window, const char* utf8_name) {
+    return widget_named<W>(window, QString::fromUtf8(utf8_name));
+}
+
+// The main window is on screen and shows everything the start-up did.
+inline bool shown_and_settled(RunningProgram& run) {
+    QWidget* view = run.main_view();
+    if (!view) return false;
+    if (!QTest::qWaitFor([view] { return view->isVisible(); }, 2000)) return false;
+    if (!QTest::qWaitForWindowExposed(view)) return false;
+    run.platform->apply_pending_changes();
+    return true;
+}
+
+}  // namespace bms::integration
