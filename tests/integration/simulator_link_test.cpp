@@ -35,6 +35,9 @@ class Simulator {
 public:
     Simulator(const QString& dir, QStringList arguments, const QString& name = QStringLiteral("sim"))
         : record_(dir + "/" + name + "-received.txt"), port_file_(dir + "/" + name + "-port") {
+        // Files of an earlier run under the same name would be taken for this one's.
+        QFile::remove(record_);
+        QFile::remove(port_file_);
         arguments << QStringLiteral("--record") << record_;
         if (arguments.contains(QStringLiteral("--tcp"))) arguments << QStringLiteral("--port-file") << port_file_;
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
