@@ -1,14 +1,13 @@
 #include "app/blink_timers.h"
 
 #include "app/program.h"
+#include "ui/colours.h"
 
 namespace bms {
 
 namespace {
-constexpr ui::Colour yellow = 0x00FFFF;
-constexpr ui::Colour red = 0x0000FF;
-constexpr ui::Colour cyan = 0xFFFF00;
-constexpr ui::Colour white = 0xFFFFFF;
+
+using namespace ui::colours;
 
 // The three oldest releases have no heating/cooling lamps and no seconds timer.
 bool has_hcm_lamps(const Program& p) {

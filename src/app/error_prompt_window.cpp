@@ -1,5 +1,6 @@
 #include "app/error_prompt_window.h"
 
+#include "app/language.h"
 #include "app/program.h"
 
 namespace bms {
@@ -26,18 +27,12 @@ const char* prompt_text(const Program& p, bool chinese) {
                     "3. This prompt window will close automatically after a few seconds";
 }
 
-bool chinese_selected(const Program& p) {
-    ui::Window* main = p.window("MainWindow");
-    ui::Control* radio = main ? main->find("简体中文单选框") : nullptr;
-    return radio && radio->checked();
-}
-
 }  // namespace
 
 void caption_error_window(Program& p) {
     ui::Window* w = p.window(window_name);
     if (!w) return;
-    const bool chinese = chinese_selected(p);
+    const bool chinese = is_chinese(p);
     w->control("错误提示内容标签").set_text(prompt_text(p, chinese));
     w->set_title(chinese ? "出现了错误" : "An error has occurred");
     w->control("关闭错误提示窗口的按钮").set_text(chinese ? "关闭提示" : "Close prompt");

@@ -113,11 +113,13 @@ void apply_chinese_language(Program& p) {
         if (p.release.at_least(aux.since) && p.window_exists(aux.window)) aux.chinese(p);
 }
 
-bool is_english(const Program& p) {
+bool is_chinese(const Program& p) {
     ui::Window* w = p.window("MainWindow");
     ui::Control* chinese = w ? w->find("简体中文单选框") : nullptr;
-    return chinese && !chinese->checked();
+    return chinese && chinese->checked();
 }
+
+bool is_english(const Program& p) { return p.window("MainWindow") && !is_chinese(p); }
 
 void install_language(Program& program) {
     program.add_window_binder("MainWindow", [](Program& p, ui::Window& w) {

@@ -15,6 +15,8 @@ void apply_chinese_language(Program& program);
 // True while MainWindow is open and "简体中文单选框" is not checked: messages then use their English
 // text.
 bool is_english(const Program& program);
+// True while "简体中文单选框" is checked: messages then use their Chinese text.
+bool is_chinese(const Program& program);
 
 // Caption routines. The auxiliary windows' "created" events run the pair of their window: the
 // Chinese one when "简体中文单选框" is checked, else the English one. A window that is not open is

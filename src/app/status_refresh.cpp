@@ -4,16 +4,14 @@
 
 #include "app/error_prompt_window.h"
 #include "app/program.h"
+#include "ui/colours.h"
 
 namespace bms {
 
 namespace {
 
-constexpr ui::Colour cyan = 0xFFFF00;
-constexpr ui::Colour grey = 0xC0C0C0;
-constexpr ui::Colour white = 0xFFFFFF;
-constexpr ui::Colour red = 0x0000FF;
-constexpr ui::Colour green = 0x00FF00;
+using namespace ui::colours;
+
 constexpr ui::Colour voltage_number_green = 0x00E080;
 constexpr ui::Colour temperature_number_yellow = 0x00D8D8;
 

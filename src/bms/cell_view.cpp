@@ -1,16 +1,17 @@
 #include "bms/cell_view.h"
 
 #include "app/program.h"
+#include "ui/colours.h"
 #include "link/conversions.h"
 
 namespace bms {
 
 namespace {
 
-constexpr ui::Colour cell_bg = 0x00FF80;
-constexpr ui::Colour temperature_bg = 0x9BCDFF;
-constexpr ui::Colour balancing_on_fg = 0x0000FF;
-constexpr ui::Colour black = 0x000000;
+constexpr ui::Colour cell_bg = ui::colours::cell_voltage_green;
+constexpr ui::Colour temperature_bg = ui::colours::cell_temperature;
+constexpr ui::Colour balancing_on_fg = ui::colours::red;
+using ui::colours::black;
 constexpr int cell_count = 16;
 constexpr int sensor_count = 8;
 

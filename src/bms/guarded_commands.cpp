@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/language.h"
 #include "app/program.h"
 #include "link/conversions.h"
 #include "link/request_sender.h"
@@ -14,10 +15,6 @@ using Word = const std::string&;
 
 std::string chars(Word word, size_t pos, size_t n) {
     return pos < word.size() ? word.substr(pos, n) : std::string();
-}
-
-bool chinese_selected(const Program& p) {
-    return p.main().control("简体中文单选框").checked();
 }
 
 struct SubtotalClear {
@@ -57,7 +54,7 @@ bool pass_confirmation(Program& p, const char* box_name) {
 
 void clear_subtotal(Program& p, const SubtotalClear& row) {
     if (!pass_confirmation(p, row.confirmation_box)) {
-        call_hook(p.hooks.log_message, std::string(chinese_selected(p) ? "请输入正确的确认码"
+        call_hook(p.hooks.log_message, std::string(is_chinese(p) ? "请输入正确的确认码"
                                                                        : "Please enter the correct confirmation code"));
         return;
     }
@@ -70,7 +67,7 @@ void show_setting_mode_answer(Program& p, Word, Word word1, Word) {
     const bool accepted = chars(word1, 2, 2) == "AA";
     ui::Window& w = p.main();
     if (command == "00") {
-        const bool chinese = chinese_selected(p);
+        const bool chinese = is_chinese(p);
         std::string text;
         if (accepted) {
             text = chinese ? "已经进入设定模式" : "The setting mode has been entered";
@@ -95,7 +92,7 @@ bool has_soc_calibration(const Program& p) {
 void enter_setting_mode(Program& p) {
     p.main()
         .control("BMC响应设定模式命令的标签")
-        .set_text(chinese_selected(p) ? "请稍候，如果超过几秒没有响应，请检查通信线路等"
+        .set_text(is_chinese(p) ? "请稍候，如果超过几秒没有响应，请检查通信线路等"
                                       : "Please wait. If there is no response after a few seconds, please check "
                                         "the communication line or other");
     send_can_request(p, "09A0001E", "00FFFFFF", "FFFFFFFF");

@@ -2,19 +2,17 @@
 
 #include <cmath>
 
+#include "app/language.h"
 #include "app/program.h"
+#include "ui/colours.h"
 #include "link/conversions.h"
 
 namespace bms {
 
 namespace {
 
-constexpr ui::Colour red = 0x0000FF;
-constexpr ui::Colour orange = 0x0080FF;
-constexpr ui::Colour white = 0xFFFFFF;
-constexpr ui::Colour grey = 0xC0C0C0;
-constexpr ui::Colour green = 0x00FF00;
-constexpr ui::Colour black = 0x000000;
+using namespace ui::colours;
+
 
 // Lamp order i = bit i of data byte 0 (faults) and byte 1 (warnings) of 09A10005.
 struct LampPair {
@@ -201,10 +199,8 @@ void show_alarms_and_temperatures(Program& p, const std::string&, const std::str
     set_text(*w, "最高BIC温度显示标签", hex_signed_byte_text(chars(word1, 7, 2)));
     set_text(*w, "最低BIC温度显示标签", hex_signed_byte_text(chars(word2, 1, 2)));
     // The language is the one selected as the frame arrives; a later switch leaves the text.
-    const ui::Control* chinese = w->find("简体中文单选框");
-    set_text(
-        *w, "充放电预计时间标签",
-        time_estimate_text(static_cast<std::uint32_t>(hex_value(chars(word2, 3, 4))), chinese && chinese->checked()));
+    set_text(*w, "充放电预计时间标签",
+             time_estimate_text(static_cast<std::uint32_t>(hex_value(chars(word2, 3, 4))), is_chinese(p)));
     set_text(*w, "低压供电12V值显示标签", supply_12v_text(static_cast<std::uint32_t>(hex_value(chars(word2, 7, 2)))));
 }
 

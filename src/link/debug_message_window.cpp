@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 
+#include "app/language.h"
 #include "app/program.h"
 #include "link/conversions.h"
 #include "link/gbk.h"
@@ -144,8 +145,7 @@ void open_debug_window(Program& p) {
 }
 
 void initialize_debug_window(Program& p) {
-    ui::Control* chinese = p.main().find("简体中文单选框");
-    if (chinese && chinese->checked())
+    if (is_chinese(p))
         set_debug_window_captions_chinese(p);
     else
         set_debug_window_captions_english(p);

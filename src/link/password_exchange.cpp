@@ -1,5 +1,6 @@
 #include "link/password_exchange.h"
 
+#include "app/language.h"
 #include "app/program.h"
 #include "link/conversions.h"
 #include "link/gbk.h"
@@ -65,7 +66,7 @@ void change_bms_password(Program& p) {
         return;
     }
     p.state.error_flag = 1;
-    const bool chinese = w.control("简体中文单选框").checked();
+    const bool chinese = is_chinese(p);
     call_hook(p.hooks.log_message, std::string(chinese ? "请正确输入！\r\n" : "Please input correctly!\r\n"));
 }
 

@@ -18,11 +18,11 @@
 #include <memory>
 
 #include "app/defaults.h"
+#include "running_program.h"
 #include "ui/embedded_files.h"
 #include "ui/jpeg_image.h"
 #include "ui/qt/lamp_widget.h"
 #include "ui/qt/qt_platform.h"
-#include "running_program.h"
 
 using bms::integration::RunningProgram;
 using bms::integration::shown_and_settled;

@@ -76,8 +76,8 @@ class PseudoTerminal {
 public:
     PseudoTerminal(const QString& program_dir, int com, const QString& far)
         : link_(program_dir + "/com" + QString::number(com)), far_(far) {
-        socat_.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + link_,
-                                               QStringLiteral("pty,raw,echo=0,link=") + far_});
+        socat_.start(QStringLiteral("socat"),
+                     {QStringLiteral("pty,raw,echo=0,link=") + link_, QStringLiteral("pty,raw,echo=0,link=") + far_});
         (void)QTest::qWaitFor([this] { return ready(); }, 5000);  // the tests check ready()
     }
     ~PseudoTerminal() {
@@ -91,7 +91,9 @@ private:
     QProcess socat_;
 };
 
-bool socat_installed() { return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(); }
+bool socat_installed() {
+    return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty();
+}
 
 void click(RunningProgram& run, const char* name) {
     auto* button = widget_named<QAbstractButton>(run.main_view(), name);
@@ -149,6 +151,7 @@ private slots:
 
         click(run, "通信按钮");
         QCOMPARE(run.state("error_flag"), std::string("0"));
+        QCOMPARE(run.p().main().control("通信按钮").text(), std::string("停止"));
         QTRY_COMPARE_WITH_TIMEOUT(run.state("remote_password_accepted"), std::string("1"), exchange_timeout_ms);
         QTRY_COMPARE_WITH_TIMEOUT(run.state("bic_count_known"), std::string("1"), exchange_timeout_ms);
         QCOMPARE(run.state("installed_bic_count"), std::string("3"));
@@ -177,6 +180,7 @@ private slots:
         QVERIFY(shown_and_settled(run));
 
         click(run, "通信按钮");
+        QCOMPARE(run.p().main().control("通信按钮").text(), std::string("停止"));
         QTRY_COMPARE_WITH_TIMEOUT(run.state("bic_count_known"), std::string("1"), exchange_timeout_ms);
         QTRY_VERIFY_WITH_TIMEOUT(sim.received().contains("T,05F5E100,5,\r\n"), exchange_timeout_ms);
         QVERIFY(sim.received().contains("T,05F5E100,6,09A00100,FFFFFFFF,FFFFFFFF,\r\n"));
