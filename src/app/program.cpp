@@ -11,7 +11,8 @@ namespace bms {
 Program::Program(ui::Platform& p, const Release& r) : platform(p), release(r) { install_subsystems(*this); }
 
 Program::~Program() {
-    // Windows go before the links whose events their handlers may reference.
+    // Windows go before the links whose events their handlers may reference; their views first.
+    for (auto& [name, window] : windows_) platform.window_closing(*window);
     windows_.clear();
     if (serial) serial->close();
     if (tcp) tcp->close();
@@ -19,7 +20,7 @@ Program::~Program() {
 
 void Program::start() { open_window("MainWindow"); }
 
-ui::Window* Program::window(const std::string& name) const {
+ui::Window* Program::window(std::string_view name) const {
     auto it = windows_.find(name);
     return it == windows_.end() ? nullptr : it->second.get();
 }

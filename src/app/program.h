@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/hooks.h"
@@ -36,8 +37,8 @@ public:
     void start();
 
     // A window "exists" from its creation until its destruction.
-    ui::Window* window(const std::string& name) const;
-    bool window_exists(const std::string& name) const { return window(name) != nullptr; }
+    ui::Window* window(std::string_view name) const;
+    bool window_exists(std::string_view name) const { return window(name) != nullptr; }
     // The main window; only valid after start().
     ui::Window& main() const;
     // Creates a window from its definition (bound, shown, created event run); an existing one is
@@ -61,7 +62,7 @@ public:
     std::map<std::string, std::string> form_placeholders() const;
 
 private:
-    std::map<std::string, std::unique_ptr<ui::Window>> windows_;
+    std::map<std::string, std::unique_ptr<ui::Window>, std::less<>> windows_;
     std::map<std::string, std::vector<WindowBinder>> binders_;
     std::map<std::string, std::function<std::string()>> state_values_;
 };

@@ -1,5 +1,7 @@
 #include "bms/cell_view.h"
 
+#include <array>
+
 #include "app/program.h"
 #include "ui/colours.h"
 #include "link/conversions.h"
@@ -15,14 +17,24 @@ using ui::colours::black;
 constexpr int cell_count = 16;
 constexpr int sensor_count = 8;
 
-std::string voltage_label(int cell) {
-    return "单体" + std::to_string(cell) + "电压标签";
+// The label names, built once: the cell table is redrawn for every cell frame.
+template <int N>
+std::array<std::string, N + 1> numbered_names(const char* before, const char* after) {
+    std::array<std::string, N + 1> all;
+    for (int i = 1; i <= N; ++i) all[static_cast<size_t>(i)] = before + std::to_string(i) + after;
+    return all;
 }
-std::string balancing_label(int cell) {
-    return "单体" + std::to_string(cell) + "平衡标签";
+const std::string& voltage_label(int cell) {
+    static const auto names = numbered_names<cell_count>("单体", "电压标签");
+    return names.at(static_cast<size_t>(cell));
 }
-std::string temperature_label(int sensor) {
-    return "温度" + std::to_string(sensor) + "标签";
+const std::string& balancing_label(int cell) {
+    static const auto names = numbered_names<cell_count>("单体", "平衡标签");
+    return names.at(static_cast<size_t>(cell));
+}
+const std::string& temperature_label(int sensor) {
+    static const auto names = numbered_names<sensor_count>("温度", "标签");
+    return names.at(static_cast<size_t>(sensor));
 }
 
 // The two oldest releases know no channel masks: every value the counts allow is shown.

@@ -17,13 +17,15 @@ std::string_view chars(std::string_view text, size_t from, size_t count) {
     return text.substr(from - 1, count);
 }
 
-int signed_byte(std::string_view text) { return decimal_text_to_int32(hex_signed_byte_text(text)); }
+int signed_byte(std::string_view text) {
+    return decimal_text_to_int32(hex_signed_byte_text(text));
+}
 
 void complete_summary_set(Program& p, ReleaseRank rank) {
     auto& f = p.state.summary_frame_received;
     // Only the newest release knows frame 6; there it may stand in for frame 5.
     const bool complete = rank >= ReleaseRank::r20250101 ? f[0] && f[1] && f[2] && f[3] && (f[4] || f[5])
-                                                        : f[0] && f[1] && f[2] && f[3] && f[4];
+                                                         : f[0] && f[1] && f[2] && f[3] && f[4];
     if (!complete) return;
     p.state.summary_set_complete = 1;
     f.fill(0);
@@ -55,23 +57,26 @@ void store_cell_frame(Program& p, ReleaseRank rank, std::string_view id, std::st
         // The two oldest releases send no status word.
         if (rank >= ReleaseRank::r20230819) {
             const auto m = static_cast<std::uint32_t>(hex_value(chars(word2, 5, 4)));
-            if (m & 0x8000u) s.voltage_channel_mask = m & 0x7FFFu;
-            else s.temperature_channel_mask = m & 0x7Fu;
+            if (m & 0x8000u)
+                s.voltage_channel_mask = m & 0x7FFFu;
+            else
+                s.temperature_channel_mask = m & 0x7Fu;
         }
         return;
     }
     if (k >= '2' && k <= '5') {
         CellGroupSlot& slot = s.cell_group_slots[static_cast<size_t>(k - '2')];
         slot.values = {static_cast<int>(hex_value(chars(word1, 1, 4))), static_cast<int>(hex_value(chars(word1, 5, 4))),
-                       static_cast<int>(hex_value(chars(word2, 1, 4))), static_cast<int>(hex_value(chars(word2, 5, 4)))};
+                       static_cast<int>(hex_value(chars(word2, 1, 4))),
+                       static_cast<int>(hex_value(chars(word2, 5, 4)))};
         call_hook(p.hooks.show_cell_voltages);
         slot.highlight = true;
         return;
     }
     if (k == '6' || k == '7') {
         CellGroupSlot& slot = s.cell_group_slots[k == '6' ? 4 : 5];
-        slot.values = {signed_byte(chars(word1, 1, 2)), signed_byte(chars(word1, 5, 2)), signed_byte(chars(word2, 1, 2)),
-                       signed_byte(chars(word2, 5, 2))};
+        slot.values = {signed_byte(chars(word1, 1, 2)), signed_byte(chars(word1, 5, 2)),
+                       signed_byte(chars(word2, 1, 2)), signed_byte(chars(word2, 5, 2))};
         call_hook(p.hooks.show_cell_temperatures);
         slot.highlight = true;
     }
@@ -80,16 +85,20 @@ void store_cell_frame(Program& p, ReleaseRank rank, std::string_view id, std::st
 void run_inline_step(Program& p, ReleaseRank rank, InlineStep step, const std::string& id, const std::string& word1,
                      const std::string& word2) {
     switch (step) {
-        case InlineStep::none: return;
-        case InlineStep::summary_test: return complete_summary_set(p, rank);
-        case InlineStep::reported_capacities: return show_reported_capacities(p, word1, word2);
+        case InlineStep::none:
+            return;
+        case InlineStep::summary_test:
+            return complete_summary_set(p, rank);
+        case InlineStep::reported_capacities:
+            return show_reported_capacities(p, word1, word2);
         case InlineStep::bmc_firmware_version:
             p.main().control("BMC主机版本显示").set_text(std::to_string(hex_value(chars(word1, 1, 8))));
             return;
         case InlineStep::thermistor_type:
             p.main().control("热敏电阻类型显示标签").set_text(std::to_string(hex_value(chars(word1, 1, 2))));
             return;
-        case InlineStep::cell_frame: return store_cell_frame(p, rank, id, word1, word2);
+        case InlineStep::cell_frame:
+            return store_cell_frame(p, rank, id, word1, word2);
         case InlineStep::hcm_status_seen:
             p.state.hcm_report_age_seconds = 0;
             p.state.hcm_message_seen = 1;
@@ -150,8 +159,7 @@ void route_can_frame(Program& p, const std::string& id, const std::string& word1
         p.state.last_frame_routes.push_back(static_cast<int>(i));
         if (route.summary_frame > 0) p.state.summary_frame_received[static_cast<size_t>(route.summary_frame - 1)] = 1;
         if (!route.decoder.empty())
-            if (const FrameDecoder* decoder = p.frame_decoders.find(route.decoder))
-                (*decoder)(p, id, word1, word2);
+            if (const FrameDecoder* decoder = p.frame_decoders.find(route.decoder)) (*decoder)(p, id, word1, word2);
         run_inline_step(p, rank, route.step, id, word1, word2);
     });
 }

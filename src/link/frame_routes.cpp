@@ -208,18 +208,27 @@ ReleaseRank release_rank(const Release& release) {
     return ReleaseRank::r20250101;
 }
 
-std::span<const FrameRoute> frame_routes() { return routes; }
+std::span<const FrameRoute> frame_routes() {
+    return routes;
+}
 
 std::string_view routine_name(const FrameRoute& route) {
     if (!route.decoder.empty()) return route.decoder;
     switch (route.step) {
-        case InlineStep::summary_test: return "summary_test";
-        case InlineStep::reported_capacities: return "reported_capacities";
-        case InlineStep::bmc_firmware_version: return "bmc_firmware_version";
-        case InlineStep::thermistor_type: return "thermistor_type";
-        case InlineStep::cell_frame: return "cell_frame";
-        case InlineStep::hcm_status_seen: return "hcm_status_seen";
-        case InlineStep::none: break;
+        case InlineStep::summary_test:
+            return "summary_test";
+        case InlineStep::reported_capacities:
+            return "reported_capacities";
+        case InlineStep::bmc_firmware_version:
+            return "bmc_firmware_version";
+        case InlineStep::thermistor_type:
+            return "thermistor_type";
+        case InlineStep::cell_frame:
+            return "cell_frame";
+        case InlineStep::hcm_status_seen:
+            return "hcm_status_seen";
+        case InlineStep::none:
+            break;
     }
     return "";
 }

@@ -47,10 +47,14 @@ struct IdentifierTest {
     // Exact, case-sensitive text comparison; identifiers are never compared as numbers.
     constexpr bool matches(const PackedIdentifier& id) const {
         switch (kind) {
-            case Kind::exact: return id.size == text.size() && (id.bits & mask) == key;
-            case Kind::prefix: return id.size >= text.size() && (id.bits & mask) == key;
-            case Kind::any: return true;
-            case Kind::none: break;
+            case Kind::exact:
+                return id.size == text.size() && (id.bits & mask) == key;
+            case Kind::prefix:
+                return id.size >= text.size() && (id.bits & mask) == key;
+            case Kind::any:
+                return true;
+            case Kind::none:
+                break;
         }
         return false;
     }
@@ -70,11 +74,11 @@ enum class InlineStep : std::uint8_t {
 
 struct FrameRoute {
     IdentifierTest first{};
-    IdentifierTest second{};  // an alternative identifier ("or"); Kind::none when there is none
-    int summary_frame = 0;  // 1..6: raises that run-status frame's summary flag before anything else
+    IdentifierTest second{};     // an alternative identifier ("or"); Kind::none when there is none
+    int summary_frame = 0;       // 1..6: raises that run-status frame's summary flag before anything else
     std::string_view decoder{};  // routine name; empty: none
     InlineStep step = InlineStep::none;
-    std::string_view window{};  // must exist for the entry to run; empty: no condition
+    std::string_view window{};                         // must exist for the entry to run; empty: no condition
     ReleaseRank window_from = ReleaseRank::r20230307;  // older releases run the entry without it
     ReleaseRank from = ReleaseRank::r20230307;
     ReleaseRank up_to = ReleaseRank::r20250101;

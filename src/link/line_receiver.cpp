@@ -40,9 +40,12 @@ void cut_tcp_lines(Program& p, const std::string& text, std::vector<LineRange>& 
     auto& s = p.state;
     size_t start = 0;
     for (size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
-        if (s.tcp_line_overflow) s.tcp_line_overflow = false;  // the end of a dropped line
-        else if (end - start > received_line_limit) log_overflow(p, false);
-        else lines.push_back({start, end + 1 - start});
+        if (s.tcp_line_overflow)
+            s.tcp_line_overflow = false;  // the end of a dropped line
+        else if (end - start > received_line_limit)
+            log_overflow(p, false);
+        else
+            lines.push_back({start, end + 1 - start});
         start = end + 2;
     }
     std::string& buffer = s.tcp_line_buffer;
@@ -66,7 +69,8 @@ void count_received_line(Program& p) {
     s.received_line_count += 1;
     // Per received line: the names are made once.
     static const std::string main_window = "MainWindow", counter_label = "接收计数标签";
-    if (ui::Window* w = p.window(main_window)) w->control(counter_label).set_text(std::to_string(s.received_line_count));
+    if (ui::Window* w = p.window(main_window))
+        w->control(counter_label).set_text(std::to_string(s.received_line_count));
     s.rx_blink = 1;
 }
 

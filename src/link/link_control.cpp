@@ -12,13 +12,14 @@
 #include "link/line_receiver.h"
 #include "link/password_exchange.h"
 #include "link/request_sender.h"
+#include "ui/colours.h"
 
 namespace bms {
 
 namespace {
 
-constexpr ui::Colour lamp_off = 0x000000;
-constexpr ui::Colour lamp_on = 0x00FF00;
+constexpr ui::Colour lamp_off = ui::colours::black;
+constexpr ui::Colour lamp_on = ui::colours::green;
 constexpr const char* poll_timer = "通信控制定时器";
 constexpr int first_poll_ms = 300;
 constexpr int poll_ms = 1000;
@@ -86,8 +87,10 @@ bool open_network_link(Program& p) {
     ui::Control& bmc = w.control("BMC编号编辑框");
     const std::string& number = bmc.text();
     if (!is_signed_integer_text(number) || !integer_text_in_range(number, lowest_bmc_number, highest_bmc_number)) {
-        if (is_english(p)) p.platform.message_box("Please enter the correct BMC number!", "Error message");
-        else p.platform.message_box("请输入正确的BMC编号！", "错误信息");
+        if (is_english(p))
+            p.platform.message_box("Please enter the correct BMC number!", "Error message");
+        else
+            p.platform.message_box("请输入正确的BMC编号！", "错误信息");
         return false;
     }
     bmc.set_text(std::to_string(*exact_integer_value(number)));
@@ -116,13 +119,21 @@ void disable_bic_navigation(Program& p) {
     cell_view.set_checked(false);  // a program write: the box's click handler does not run
 }
 
-void enable_link_controls(Program& p) { set_link_controls_enabled(p, true); }
+void enable_link_controls(Program& p) {
+    set_link_controls_enabled(p, true);
+}
 
-void disable_link_controls(Program& p) { set_link_controls_enabled(p, false); }
+void disable_link_controls(Program& p) {
+    set_link_controls_enabled(p, false);
+}
 
-void show_start_caption(Program& p) { p.main().control("通信按钮").set_text(is_english(p) ? "Start" : "开始"); }
+void show_start_caption(Program& p) {
+    p.main().control("通信按钮").set_text(is_english(p) ? "Start" : "开始");
+}
 
-void show_stop_caption(Program& p) { p.main().control("通信按钮").set_text(is_english(p) ? "Stop" : "停止"); }
+void show_stop_caption(Program& p) {
+    p.main().control("通信按钮").set_text(is_english(p) ? "Stop" : "停止");
+}
 
 void disconnect_remote(Program& p) {
     if (p.tcp) p.tcp->close();
@@ -189,8 +200,10 @@ void poll_bms(Program& p) {
     if (s.remote_hello_pending == 1) send_line(p, "T," + bmc_number_field(p) + ",1,\r\n");
     const bool cell_view = w.control("读取单体信息选择框").checked() && w.control("总选择夹").index() == 0;
     if (s.bic_count_known) {
-        if (cell_view) send_cell_info_request(p, s.planned_bic_number);
-        else send_line(p, "T," + bmc_number_field(p) + ",5,\r\n");
+        if (cell_view)
+            send_cell_info_request(p, s.planned_bic_number);
+        else
+            send_line(p, "T," + bmc_number_field(p) + ",5,\r\n");
     } else {
         // Until the installed-BIC-count reply (09A10101) arrives.
         send_can_request(p, "09A00100", "FFFFFFFF", "FFFFFFFF");
@@ -203,10 +216,10 @@ void poll_bms(Program& p) {
 void install_link_control(Program& program) {
     program.add_window_binder("MainWindow", [](Program& p, ui::Window& w) {
         for (const char* name : link_controls) w.control(name);
-        for (const char* name : {"单选框9600", "单选框115200", "串口状态显示", "网络状态显示", "接收计数标签", "英文单选框",
-                                 "简体中文单选框", "上一个BIC按钮", "下一个BIC按钮", "读取单体信息选择框", "总选择夹",
-                                 "修改密码状态标签", "BMC主机版本显示", "热敏电阻类型显示标签", "实时返回的BIC编号标签",
-                                 "实时返回的BIC电路温度标签"})
+        for (const char* name :
+             {"单选框9600", "单选框115200", "串口状态显示", "网络状态显示", "接收计数标签", "英文单选框",
+              "简体中文单选框", "上一个BIC按钮", "下一个BIC按钮", "读取单体信息选择框", "总选择夹", "修改密码状态标签",
+              "BMC主机版本显示", "热敏电阻类型显示标签", "实时返回的BIC编号标签", "实时返回的BIC电路温度标签"})
             w.control(name);
         if (p.release.at_least("20250101"))
             for (const char* name : {"对外报告充电剩余容量显示标签", "对外报告放电剩余容量显示标签"}) w.control(name);

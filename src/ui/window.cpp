@@ -50,24 +50,24 @@ Timer& Window::add_timer(const std::string& name) {
     return *it->second;
 }
 
-Control* Window::find(const std::string& name) const {
+Control* Window::find(std::string_view name) const {
     auto it = controls_.find(name);
     return it == controls_.end() ? nullptr : it->second.get();
 }
 
-Timer* Window::find_timer(const std::string& name) const {
+Timer* Window::find_timer(std::string_view name) const {
     auto it = timers_.find(name);
     return it == timers_.end() ? nullptr : it->second.get();
 }
 
-Control& Window::control(const std::string& name) const {
+Control& Window::control(std::string_view name) const {
     if (auto* c = find(name)) return *c;
-    throw std::runtime_error("window " + name_ + " has no control " + name);
+    throw std::runtime_error("window " + name_ + " has no control " + std::string(name));
 }
 
-Timer& Window::timer(const std::string& name) const {
+Timer& Window::timer(std::string_view name) const {
     if (auto* t = find_timer(name)) return *t;
-    throw std::runtime_error("window " + name_ + " has no timer " + name);
+    throw std::runtime_error("window " + name_ + " has no timer " + std::string(name));
 }
 
 void Window::uncheck_group_except(Control& radio) {

@@ -2,6 +2,8 @@
 // A window: title, place and size, its controls by window-definition name, its timers and events.
 #include <functional>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,11 +48,11 @@ public:
     Timer& add_timer(const std::string& name);
 
     // Lookup by window-definition name; nullptr when absent.
-    Control* find(const std::string& name) const;
-    Timer* find_timer(const std::string& name) const;
+    Control* find(std::string_view name) const;
+    Timer* find_timer(std::string_view name) const;
     // Lookup that must succeed: binding a misspelt name fails when the window is created.
-    Control& control(const std::string& name) const;
-    Timer& timer(const std::string& name) const;
+    Control& control(std::string_view name) const;
+    Timer& timer(std::string_view name) const;
     const std::vector<Control*>& controls() const { return order_; }
     const std::vector<Timer*>& timers() const { return timer_order_; }
 
@@ -70,9 +72,14 @@ private:
     std::string name_;
     std::string title_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    std::map<std::string, std::unique_ptr<Control>> controls_;
+    // Hashed by name, looked up by string_view: decoders look labels up for every frame.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<Control>, NameHash, std::equal_to<>> controls_;
     std::vector<Control*> order_;
-    std::map<std::string, std::unique_ptr<Timer>> timers_;
+    std::unordered_map<std::string, std::unique_ptr<Timer>, NameHash, std::equal_to<>> timers_;
     std::vector<Timer*> timer_order_;
 };
 

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "app/defaults.h"
@@ -135,9 +136,31 @@ private slots:
         QCOMPARE(widget_named<QComboBox>(view, QString::fromUtf8("串口号选择框"))->currentText(),
                  QStringLiteral("COM3"));
         QCOMPARE(widget_named<QComboBox>(view, QString::fromUtf8("网络模式选择框"))->currentIndex(), 1);
-        // Every control has a widget, named as in its window definition.
-        for (ui::Control* c : run.p().main().controls())
-            QVERIFY2(widget_named(view, QString::fromStdString(c->name())), c->name().c_str());
+    }
+
+    void every_release_shows_its_main_window_data() {
+        QTest::addColumn<QString>("version");
+        for (const auto& release : bms::all_releases())
+            QTest::newRow(release.executable.c_str()) << QString::fromStdString(release.version);
+    }
+
+    void every_release_shows_its_main_window() {
+        QFETCH(QString, version);
+        const std::string v = version.toStdString();
+        RunningProgram run(settings_with_language("1"), v.c_str());
+        QVERIFY(shown_and_settled(run));
+        QWidget* view = run.main_view();
+        const ui::Window& w = run.p().main();
+        QCOMPARE(view->windowTitle(), QString::fromStdString(w.title()));
+        QCOMPARE(view->size(), QSize(w.width() - 16, w.height() - 39));
+        // Every control has a widget, named as in its window definition, inside the window's area.
+        for (ui::Control* c : w.controls()) {
+            QWidget* widget = widget_named(view, QString::fromStdString(c->name()));
+            QVERIFY2(widget, c->name().c_str());
+            QCOMPARE(widget->window(), view);
+        }
+        auto* about = widget_named<QPlainTextEdit>(view, "关于本软件说明信息编辑框");
+        QVERIFY(about->toPlainText().contains(QStringLiteral("Version:") + version));
     }
 
     void user_actions_on_widgets_reach_the_model() {
@@ -230,6 +253,8 @@ private slots:
         w.control("通信按钮").set_enabled(false);
         w.control("通信按钮").set_text("停止");
         w.control("总选择夹").set_page_text(1, "Data query");
+        w.control("总选择夹").set_index(2);
+        w.control("关于本软件说明信息编辑框").set_text("line 1\r\nline 2");
         w.set_title("title set by the program");
 
         // The program does not wait for the screen: nothing has changed on it yet.
@@ -249,6 +274,9 @@ private slots:
         QCOMPARE(button->text(), QString::fromUtf8("停止"));
         QCOMPARE(widget_named<QTabWidget>(view, QString::fromUtf8("总选择夹"))->tabText(1),
                  QStringLiteral("Data query"));
+        QCOMPARE(widget_named<QTabWidget>(view, "总选择夹")->currentIndex(), 2);
+        QCOMPARE(widget_named<QPlainTextEdit>(view, "关于本软件说明信息编辑框")->toPlainText(),
+                 QStringLiteral("line 1\nline 2"));
         QCOMPARE(view->windowTitle(), QStringLiteral("title set by the program"));
         QCOMPARE(view->accessibleName(), QStringLiteral("title set by the program"));
         QCOMPARE(events, 0);
@@ -285,7 +313,13 @@ private slots:
         QTRY_VERIFY(!debug_view->isVisible());
 
         QWidget* main_view = run.main_view();
-        main_view->close();
+        // The event loop runs, as in the executables, until the user closes the main window.
+        QTimer::singleShot(100, main_view, [main_view] { main_view->close(); });
+        QTimer did_not_end;
+        did_not_end.setSingleShot(true);
+        connect(&did_not_end, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        did_not_end.start(5000);
+        QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!run.p().window("MainWindow"));
         QVERIFY(run.platform->quit_requested());
     }

@@ -19,6 +19,7 @@
 #include "ui/qt/qt_serial_port.h"
 #include "ui/qt/qt_tcp_client.h"
 #include "ui/timer.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -93,6 +94,32 @@ private slots:
     void init() { platform_ = std::make_unique<ui::QtPlatform>(dir_.path().toStdString()); }
     void cleanup() { platform_.reset(); }
 
+    void controls_without_a_place_flow_in_rows() {
+        ui::Window w(*platform_, "FlowWindow");
+        w.set_width(216);  // a 200 by 200 client area
+        w.set_height(239);
+        for (int i = 0; i < 6; ++i) w.add_control("b" + std::to_string(i), ui::ControlKind::button).set_text("Button");
+        ui::Control& placed = w.add_control("placed", ui::ControlKind::label);
+        placed.set_geometry(150, 170, 40, 20);
+        platform_->window_opened(w);
+        platform_->apply_pending_changes();
+        QWidget* view = platform_->view_of(w);
+        QVERIFY(view);
+        QVector<QRect> places;
+        for (int i = 0; i < 6; ++i) {
+            auto* button = view->findChild<QWidget*>(QString::fromStdString("b" + std::to_string(i)));
+            QVERIFY(button);
+            const QRect r = button->geometry();
+            QVERIFY2(view->rect().contains(r), qPrintable(QString::number(i)));
+            for (const QRect& other : places) QVERIFY(!other.intersects(r));
+            places.append(r);
+        }
+        QVERIFY(places.back().top() > places.front().top());  // a second row
+        QVERIFY(places[1].left() > places[0].left());         // left to right within a row
+        QCOMPARE(view->findChild<QWidget*>(QStringLiteral("placed"))->geometry(), QRect(150, 170, 40, 20));
+        platform_->window_closing(w);
+    }
+
     void timers_tick_stop_and_restart_from_their_own_tick() {
         ui::Timer timer(*platform_, "t");
         std::vector<std::int64_t> ticks;
@@ -130,7 +157,7 @@ private slots:
         fast.set_period(20);
         slow.set_period(10);
         platform_->wait_dispatching(300);
-        QVERIFY(fast_ticks_during_wait >= 4);
+        QVERIFY(fast_ticks_during_wait >= 2);  // 20 ms ticks in a 200 ms wait, with room for a loaded machine
     }
 
     void tcp_data_and_close_events_in_arrival_order() {

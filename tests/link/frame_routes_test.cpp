@@ -75,7 +75,8 @@ TEST(FrameRoutes, ModuleRepliesPerRelease) {
         {"20230307", "09A20015", ""},
         {"20230307", "09A12F01", "show_bic_reference_voltage_ack"},
     };
-    for (const Case& c : cases) EXPECT_EQ(reached(c.release, c.identifier), c.expected) << c.release << " " << c.identifier;
+    for (const Case& c : cases)
+        EXPECT_EQ(reached(c.release, c.identifier), c.expected) << c.release << " " << c.identifier;
 }
 
 // The two oldest releases' BIC count replies stand right after the configuration reply.

@@ -40,7 +40,8 @@ TEST(TcpLineBound, ALongerPartialLineIsDroppedToItsLineEndWithOneMessage) {
     StartedProgram t;
     Recorded r(t.p());
     receive_tcp_data(t.p(), std::string(received_line_limit + 1, 'x'));
-    EXPECT_EQ(r.messages, std::vector<std::string>{"Network: a received line longer than 4096 bytes was discarded.\r\n"});
+    EXPECT_EQ(r.messages,
+              std::vector<std::string>{"Network: a received line longer than 4096 bytes was discarded.\r\n"});
     EXPECT_TRUE(t.p().state.tcp_line_buffer.empty());
     // More of the same line, its line end split across deliveries, then a good line.
     receive_tcp_data(t.p(), std::string(10000, 'y'));

@@ -46,9 +46,15 @@ Lines generated_lines(std::int64_t n) {
                               static_cast<unsigned>((seed >> 34) & 0x3FFFFFFFu));
                 out.bytes += buf;
                 break;
-            case 1: out.bytes += "T,05F5E100,7,09A10004,7C050D48,0C80FB1E,\r\n"; break;
-            case 2: out.bytes += "T,05F5E100,7,09A11201,0CE40CE5,0CE60CE7,\r\n"; break;
-            default: out.bytes += "T,05F5E100,7,09A10131,01FFFFFF,424D0000,\r\n"; break;
+            case 1:
+                out.bytes += "T,05F5E100,7,09A10004,7C050D48,0C80FB1E,\r\n";
+                break;
+            case 2:
+                out.bytes += "T,05F5E100,7,09A11201,0CE40CE5,0CE60CE7,\r\n";
+                break;
+            default:
+                out.bytes += "T,05F5E100,7,09A10131,01FFFFFF,424D0000,\r\n";
+                break;
         }
     }
     out.count = n;
@@ -97,8 +103,10 @@ public:
         std::filesystem::remove_all(dir_, ec);
     }
     void deliver(const std::string& bytes, bool serial) {
-        if (serial) platform->deliver_serial(bytes);
-        else platform->deliver_tcp(bytes);
+        if (serial)
+            platform->deliver_serial(bytes);
+        else
+            platform->deliver_tcp(bytes);
     }
 
     std::unique_ptr<ui::HeadlessPlatform> platform;
@@ -122,12 +130,10 @@ void run(benchmark::State& state, const Lines& lines, bool serial, bool decoders
     const std::string& bytes = lines.bytes;
     const std::int64_t before = c.program->state.received_line_count;
     for (auto _ : state) {
-        for (size_t at = 0; at < bytes.size(); at += delivery_size)
-            c.deliver(bytes.substr(at, delivery_size), serial);
+        for (size_t at = 0; at < bytes.size(); at += delivery_size) c.deliver(bytes.substr(at, delivery_size), serial);
     }
     const std::int64_t received = c.program->state.received_line_count - before;
-    if (received != lines.count * static_cast<std::int64_t>(state.iterations()))
-        state.SkipWithError("lines were lost");
+    if (received != lines.count * static_cast<std::int64_t>(state.iterations())) state.SkipWithError("lines were lost");
     state.SetItemsProcessed(received);
     state.counters["lines"] = static_cast<double>(lines.count);
 }
@@ -139,8 +145,10 @@ int main(int argc, char** argv) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind("--lines_file=", 0) == 0) lines_file = arg.substr(13);
-        else args.push_back(argv[i]);
+        if (arg.rfind("--lines_file=", 0) == 0)
+            lines_file = arg.substr(13);
+        else
+            args.push_back(argv[i]);
     }
     Lines lines;
     try {
@@ -155,11 +163,12 @@ int main(int argc, char** argv) {
         bool serial;
         bool decoders;
     };
-    for (const Variant v : {Variant{"BM_TcpFramingAndDispatch", false, true},
-                            Variant{"BM_SerialFramingAndDispatch", true, true},
-                            Variant{"BM_TcpFramingAndDispatchWithoutDecoders", false, false}})
-        benchmark::RegisterBenchmark(v.name, [&lines, v](benchmark::State& s) { run(s, lines, v.serial, v.decoders); })
-            ->Unit(benchmark::kMillisecond);
+    for (const Variant v :
+         {Variant{"BM_TcpFramingAndDispatch", false, true}, Variant{"BM_SerialFramingAndDispatch", true, true},
+          Variant{"BM_TcpFramingAndDispatchWithoutDecoders", false, false}})
+        benchmark::RegisterBenchmark(v.name, [&lines, v](benchmark::State& s) {
+            run(s, lines, v.serial, v.decoders);
+        })->Unit(benchmark::kMillisecond);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
