@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/language.h"
 #include "app/password_obfuscation.h"
 #include "app/program.h"
 #include "link/conversions.h"
@@ -82,12 +83,15 @@ void save_user_settings(Program& p) {
         w.control("串口通信单选框").checked() ? "0" : "1",
     };
     static const char* const field_names[] = {"server address", "port", "password", "BMC number"};
+    static const char* const chinese_field_names[] = {"服务器地址", "端口", "密码", "BMC编号"};
     std::string line;
     for (size_t i = 0; i < std::size(fields); ++i) {
         if (fields[i].find(',') != std::string::npos) {
             const std::string why = std::string("Settings not saved: the ") + field_names[i] +
                                     " contains \",\", which the settings file cannot hold.\r\n";
-            call_hook(p.hooks.log_message, why);
+            const std::string chinese_why =
+                std::string("设置未保存：") + chinese_field_names[i] + "中含有\",\"，设置文件无法保存。\r\n";
+            call_hook(p.hooks.log_message, is_chinese(p) ? chinese_why : why);
             p.platform.diagnostic(why);
             return;
         }
