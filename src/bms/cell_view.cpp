@@ -17,33 +17,46 @@ using ui::colours::black;
 constexpr int cell_count = 16;
 constexpr int sensor_count = 8;
 
-// The label names, built once: the cell table is redrawn for every cell frame.
-template <int N>
-std::array<std::string, N + 1> numbered_names(const char* before, const char* after) {
-    std::array<std::string, N + 1> all;
-    for (int i = 1; i <= N; ++i) all[static_cast<size_t>(i)] = before + std::to_string(i) + after;
-    return all;
-}
-const std::string& voltage_label(int cell) {
-    static const auto names = numbered_names<cell_count>("单体", "电压标签");
-    return names.at(static_cast<size_t>(cell));
-}
-const std::string& balancing_label(int cell) {
-    static const auto names = numbered_names<cell_count>("单体", "平衡标签");
-    return names.at(static_cast<size_t>(cell));
-}
-const std::string& temperature_label(int sensor) {
-    static const auto names = numbered_names<sensor_count>("温度", "标签");
-    return names.at(static_cast<size_t>(sensor));
-}
-
 // The two oldest releases know no channel masks: every value the counts allow is shown.
 bool has_channel_masks(const Program& p) {
     return p.release.at_least("20230819");
 }
 
-bool masked(const Program& p, std::uint32_t mask, int channel) {
-    return has_channel_masks(p) && (mask >> (channel - 1) & 1u) != 0;
+// The cell table's labels, looked up once per window: the table is redrawn for every cell frame.
+// Index 0 is unused, so a cell or sensor number indexes directly.
+struct CellTable {
+    CellTable(ui::Window& w, const Program& p) : channel_masks(has_channel_masks(p)) {
+        for (size_t i = 1; i <= cell_count; ++i) {
+            voltage[i] = &w.control("单体" + std::to_string(i) + "电压标签");
+            balancing[i] = &w.control("单体" + std::to_string(i) + "平衡标签");
+        }
+        for (size_t j = 1; j <= sensor_count; ++j) temperature[j] = &w.control("温度" + std::to_string(j) + "标签");
+    }
+    bool channel_masks;
+    std::array<ui::Control*, cell_count + 1> voltage{}, balancing{};
+    std::array<ui::Control*, sensor_count + 1> temperature{};
+};
+
+CellTable& cell_table(Program& p) {
+    return p.main().part<CellTable>(p);
+}
+
+bool masked(const CellTable& t, std::uint32_t mask, int channel) {
+    return t.channel_masks && (mask >> (channel - 1) & 1u) != 0;
+}
+
+void draw_cell_voltage(const Program& p, const CellTable& t, int cell, double volts, bool shown) {
+    ui::Control& label = *t.voltage.at(static_cast<size_t>(cell));
+    const bool hidden = !shown || masked(t, p.state.voltage_channel_mask, cell);
+    label.set_text(hidden ? "*" : format_3_decimals(volts) + "V");
+    label.set_bg(cell_bg);
+}
+
+void draw_cell_temperature(const Program& p, const CellTable& t, int sensor, int degrees, bool shown) {
+    ui::Control& label = *t.temperature.at(static_cast<size_t>(sensor));
+    const bool hidden = !shown || masked(t, p.state.temperature_channel_mask, sensor);
+    label.set_text(hidden ? "*" : std::to_string(degrees));
+    label.set_bg(temperature_bg);
 }
 
 void clear_channel_masks(Program& p) {
@@ -74,9 +87,9 @@ void show_planned_bic_number(Program& p) {
 
 void show_cell_balancing_flags(Program& p, const std::string& balancing_field) {
     const auto bits = static_cast<std::uint32_t>(decimal_text_to_int32(balancing_field));
-    ui::Window& w = p.main();
+    const CellTable& t = cell_table(p);
     for (int i = 1; i <= cell_count; ++i) {
-        ui::Control& label = w.control(balancing_label(i));
+        ui::Control& label = *t.balancing[static_cast<size_t>(i)];
         if (p.state.shown_bic_cell_count < i) {
             label.set_text("*");
             label.set_fg(black);
@@ -91,34 +104,30 @@ void show_cell_balancing_flags(Program& p, const std::string& balancing_field) {
 }
 
 void show_cell_voltage_label(Program& p, int cell, double volts, bool shown) {
-    ui::Control& label = p.main().control(voltage_label(cell));
-    const bool hidden = !shown || masked(p, p.state.voltage_channel_mask, cell);
-    label.set_text(hidden ? "*" : format_3_decimals(volts) + "V");
-    label.set_bg(cell_bg);
+    draw_cell_voltage(p, cell_table(p), cell, volts, shown);
 }
 
 void show_cell_temperature_label(Program& p, int sensor, int degrees, bool shown) {
-    ui::Control& label = p.main().control(temperature_label(sensor));
-    const bool hidden = !shown || masked(p, p.state.temperature_channel_mask, sensor);
-    label.set_text(hidden ? "*" : std::to_string(degrees));
-    label.set_bg(temperature_bg);
+    draw_cell_temperature(p, cell_table(p), sensor, degrees, shown);
 }
 
 void show_cell_voltages(Program& p) {
+    const CellTable& t = cell_table(p);
     for (int i = 1; i <= cell_count; ++i) {
         if (p.state.shown_bic_cell_count >= i)
-            show_cell_voltage_label(p, i, stored_value(p, 0, i) / 1000.0, true);
+            draw_cell_voltage(p, t, i, stored_value(p, 0, i) / 1000.0, true);
         else
-            show_cell_voltage_label(p, i, 0, false);
+            draw_cell_voltage(p, t, i, 0, false);
     }
 }
 
 void show_cell_temperatures(Program& p) {
+    const CellTable& t = cell_table(p);
     for (int j = 1; j <= sensor_count; ++j) {
         if (p.state.shown_bic_sensor_count >= j)
-            show_cell_temperature_label(p, j, stored_value(p, 4, j), true);
+            draw_cell_temperature(p, t, j, stored_value(p, 4, j), true);
         else
-            show_cell_temperature_label(p, j, 0, false);
+            draw_cell_temperature(p, t, j, 0, false);
     }
 }
 
@@ -138,21 +147,22 @@ void reset_bic_view(Program& p) {
 
 void reset_cell_grid(Program& p) {
     ui::Window& w = p.main();
+    const CellTable& t = cell_table(p);
     w.control("实时返回的BIC电路温度标签").set_text("*");
     w.control("实时返回的BIC编号标签").set_text("*");
     for (size_t k = 0; k < 4; ++k) p.state.cell_group_slots[k].values = {0, 0, 0, 0};
-    for (int i = 1; i <= cell_count; ++i) {
-        ui::Control& voltage = w.control(voltage_label(i));
+    for (size_t i = 1; i <= cell_count; ++i) {
+        ui::Control& voltage = *t.voltage[i];
         voltage.set_text("*");
         voltage.set_bg(cell_bg);
-        ui::Control& balancing = w.control(balancing_label(i));
+        ui::Control& balancing = *t.balancing[i];
         balancing.set_text("*");
         balancing.set_bg(cell_bg);
         balancing.set_fg(black);
     }
     for (size_t k = 4; k < 6; ++k) p.state.cell_group_slots[k].values = {0, 0, 0, 0};
-    for (int j = 1; j <= sensor_count; ++j) {
-        ui::Control& temperature = w.control(temperature_label(j));
+    for (size_t j = 1; j <= sensor_count; ++j) {
+        ui::Control& temperature = *t.temperature[j];
         temperature.set_text("*");
         temperature.set_bg(temperature_bg);
     }
@@ -203,11 +213,7 @@ void install_cell_view(Program& program) {
         w.control("读取单体信息选择框").on_click = [&p] { apply_cell_info_mode(p); };
         if (has_channel_masks(p))
             w.control("临时查看一次被屏蔽的单体数据按钮").on_click = [&p] { show_masked_cells_once(p); };
-        for (int i = 1; i <= cell_count; ++i) {
-            w.control(voltage_label(i));
-            w.control(balancing_label(i));
-        }
-        for (int j = 1; j <= sensor_count; ++j) w.control(temperature_label(j));
+        w.part<CellTable>(p);
         for (const char* name : summary_labels) w.control(name);
         for (const char* name : summary_labels_after_bar) w.control(name);
         for (const char* name : new_password_boxes) w.control(name);

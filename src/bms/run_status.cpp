@@ -1,6 +1,8 @@
 #include "bms/run_status.h"
 
+#include <array>
 #include <cmath>
+#include <string_view>
 
 #include "app/language.h"
 #include "app/program.h"
@@ -30,24 +32,6 @@ constexpr const char* copy_labels[] = {"参数标定界面实时总电压值标�
                                        "直流充电界面BMS当前电压显示值标签", "直流充电界面BMS当前电流显示值标签",
                                        "直流充电界面电池组当前功率显示值标签"};
 
-constexpr const char* monitoring_labels[] = {"充电控制标签",
-                                             "放电控制标签",
-                                             "电流标签",
-                                             "总电压标签",
-                                             "功率标签",
-                                             "电量标签",
-                                             "最高单体电压标签",
-                                             "最低单体电压标签",
-                                             "最高单体温度标签",
-                                             "最低单体温度标签",
-                                             "管理器主机温度标签",
-                                             "最高BIC温度显示标签",
-                                             "最低BIC温度显示标签",
-                                             "低压供电12V值显示标签",
-                                             "充放电预计时间标签",
-                                             "电量进度条",
-                                             "分压继电器指示灯"};
-
 // Releases up to 20231206 show the power at the limit beside the limit current, not the voltage.
 bool limit_power_labels(const Program& p) {
     return p.release.at_most("20231206");
@@ -59,8 +43,8 @@ bool lamps_blink(const Program& p) {
 
 // Characters from..from+count-1 of a data word, counted from 1; missing characters are left out,
 // so a short word converts to 0 rather than failing.
-std::string chars(const std::string& word, size_t from, size_t count) {
-    if (from == 0 || from - 1 >= word.size()) return std::string();
+std::string_view chars(std::string_view word, size_t from, size_t count) {
+    if (from == 0 || from - 1 >= word.size()) return {};
     return word.substr(from - 1, count);
 }
 
@@ -68,22 +52,60 @@ std::string one_decimal(double v) {
     return format_decimals(v, 1);
 }
 
-void set_text(ui::Window& w, const char* name, const std::string& text) {
-    w.control(name).set_text(text);
-}
+// The main window's labels these frames write, looked up once per window (the frames come several
+// times a second).
+struct MonitoringControls {
+    MonitoringControls(ui::Window& w, const Program& p)
+        : charge_current(w.control("充电控制标签")),
+          discharge_current(w.control("放电控制标签")),
+          charge_limit(w.control(limit_power_labels(p) ? "最大充电功率标签" : "最高充电电压标签")),
+          discharge_limit(w.control(limit_power_labels(p) ? "最大放电功率标签" : "最低放电电压标签")),
+          total_voltage(w.control("总电压标签")),
+          total_current(w.control("电流标签")),
+          power(w.control("功率标签")),
+          calibration_voltage(w.control("参数标定界面实时总电压值标签")),
+          calibration_current(w.control("参数标定界面实时电流值标签")),
+          charging_voltage(w.control("直流充电界面BMS当前电压显示值标签")),
+          charging_current(w.control("直流充电界面BMS当前电流显示值标签")),
+          charging_power(w.control("直流充电界面电池组当前功率显示值标签")),
+          relay(w.control("分压继电器指示灯")),
+          soc(w.control("电量标签")),
+          soc_bar(w.control("电量进度条")),
+          highest_cell_voltage(w.control("最高单体电压标签")),
+          lowest_cell_voltage(w.control("最低单体电压标签")),
+          highest_cell_temperature(w.control("最高单体温度标签")),
+          lowest_cell_temperature(w.control("最低单体温度标签")),
+          master_temperature(w.control("管理器主机温度标签")),
+          highest_bic_temperature(w.control("最高BIC温度显示标签")),
+          lowest_bic_temperature(w.control("最低BIC温度显示标签")),
+          time_estimate(w.control("充放电预计时间标签")),
+          supply_12v(w.control("低压供电12V值显示标签")) {
+        for (size_t i = 0; i < std::size(copy_labels); ++i) copies[i] = &w.control(copy_labels[i]);
+    }
+    ui::Control &charge_current, &discharge_current;
+    // The voltage at the limit, or the power at the limit in the releases that show it.
+    ui::Control &charge_limit, &discharge_limit;
+    ui::Control &total_voltage, &total_current, &power;
+    ui::Control &calibration_voltage, &calibration_current, &charging_voltage, &charging_current, &charging_power;
+    ui::Control &relay, &soc, &soc_bar;
+    ui::Control &highest_cell_voltage, &lowest_cell_voltage, &highest_cell_temperature, &lowest_cell_temperature;
+    ui::Control &master_temperature, &highest_bic_temperature, &lowest_bic_temperature, &time_estimate, &supply_12v;
+    std::array<ui::Control*, std::size(copy_labels)> copies{};  // in the order of copy_labels
+};
 
 // The limit frames 09A10001 and 09A10002 share their layout.
-void show_limits(Program& p, const std::string& word1, const std::string& word2, const char* current_label,
-                 const char* voltage_label, const char* voltage_prefix, const char* power_label) {
+void show_limits(Program& p, const std::string& word1, const std::string& word2, bool charge) {
     ui::Window* w = p.window("MainWindow");
     if (!w) return;
+    const MonitoringControls& c = w->part<MonitoringControls>(p);
     const double current = hex_float(chars(word1, 1, 8));
     const double voltage = hex_float(chars(word2, 1, 8));
-    set_text(*w, current_label, current_text(current));
+    (charge ? c.charge_current : c.discharge_current).set_text(current_text(current));
+    ui::Control& limit = charge ? c.charge_limit : c.discharge_limit;
     if (limit_power_labels(p))
-        set_text(*w, power_label, "x" + one_decimal(voltage) + "V=" + power_text(current * voltage));
+        limit.set_text("x" + one_decimal(voltage) + "V=" + power_text(current * voltage));
     else
-        set_text(*w, voltage_label, voltage_prefix + one_decimal(voltage) + "V");
+        limit.set_text((charge ? "Max:" : "Min:") + one_decimal(voltage) + "V");
 }
 
 void paint_lamps(Program& p, std::uint32_t& flags, bool faults, ui::Colour lit) {
@@ -138,70 +160,69 @@ std::string time_estimate_text(std::uint32_t word, bool chinese) {
 }
 
 void show_charge_limits(Program& p, const std::string&, const std::string& word1, const std::string& word2) {
-    show_limits(p, word1, word2, "充电控制标签", "最高充电电压标签", "Max:", "最大充电功率标签");
+    show_limits(p, word1, word2, true);
 }
 
 void show_discharge_limits(Program& p, const std::string&, const std::string& word1, const std::string& word2) {
-    show_limits(p, word1, word2, "放电控制标签", "最低放电电压标签", "Min:", "最大放电功率标签");
+    show_limits(p, word1, word2, false);
 }
 
 void show_voltage_current_power(Program& p, const std::string&, const std::string& word1, const std::string& word2) {
     ui::Window* w = p.window("MainWindow");
     if (!w) return;
+    const MonitoringControls& c = w->part<MonitoringControls>(p);
     const double current = hex_float(chars(word1, 1, 8));
     const double voltage = hex_float(chars(word2, 1, 8));
-    ui::Control& total_voltage = w->control("总电压标签");
-    ui::Control& total_current = w->control("电流标签");
-    ui::Control& power = w->control("功率标签");
-    total_voltage.set_text(one_decimal(voltage) + "V");
-    total_current.set_text(current_text(current));
-    power.set_text(power_text(current * voltage));
-    set_text(*w, "参数标定界面实时总电压值标签", format_decimals(voltage, 5) + "V");
-    set_text(*w, "参数标定界面实时电流值标签", format_decimals(current, 5) + "A");
-    set_text(*w, "直流充电界面BMS当前电压显示值标签", total_voltage.text());
-    set_text(*w, "直流充电界面BMS当前电流显示值标签", total_current.text());
-    set_text(*w, "直流充电界面电池组当前功率显示值标签", power.text());
+    c.total_voltage.set_text(one_decimal(voltage) + "V");
+    c.total_current.set_text(current_text(current));
+    c.power.set_text(power_text(current * voltage));
+    c.calibration_voltage.set_text(format_decimals(voltage, 5) + "V");
+    c.calibration_current.set_text(format_decimals(current, 5) + "A");
+    c.charging_voltage.set_text(c.total_voltage.text());
+    c.charging_current.set_text(c.total_current.text());
+    c.charging_power.set_text(c.power.text());
     // Each frame flips the copies between grey and white, so a fresh value is visible even when it
     // equals the last one.
-    const ui::Colour next = w->control("参数标定界面实时电流值标签").bg() == grey ? white : grey;
-    for (const char* name : copy_labels) w->control(name).set_bg(next);
+    const ui::Colour next = c.calibration_current.bg() == grey ? white : grey;
+    for (ui::Control* copy : c.copies) copy->set_bg(next);
 }
 
 void show_soc_and_cell_extremes(Program& p, const std::string&, const std::string& word1, const std::string& word2) {
     ui::Window* w = p.window("MainWindow");
     if (!w) return;
+    const MonitoringControls& c = w->part<MonitoringControls>(p);
     const auto status = static_cast<std::uint32_t>(hex_value(chars(word1, 1, 4)));
-    ui::Control& relay = w->control("分压继电器指示灯");
     if (status & 0x8000) {
-        relay.set_text("ON");
-        relay.set_bg(green);
-        relay.set_fg(black);
+        c.relay.set_text("ON");
+        c.relay.set_bg(green);
+        c.relay.set_fg(black);
     } else {
-        relay.set_text("OFF");
-        relay.set_bg(black);
-        relay.set_fg(white);
+        c.relay.set_text("OFF");
+        c.relay.set_bg(black);
+        c.relay.set_fg(white);
     }
     const std::uint32_t soc = status & 0x3FF;  // 0.1 %
-    set_text(*w, "电量标签", one_decimal(soc / 10.0) + "%");
-    w->control("电量进度条").set_value(static_cast<int>(soc / 10));
-    set_text(*w, "最高单体电压标签", format_3_decimals(hex_value(chars(word1, 5, 4)) / 1000.0) + "V");
-    set_text(*w, "最低单体电压标签", format_3_decimals(hex_value(chars(word2, 1, 4)) / 1000.0) + "V");
-    set_text(*w, "最高单体温度标签", hex_signed_byte_text(chars(word2, 5, 2)));
-    set_text(*w, "最低单体温度标签", hex_signed_byte_text(chars(word2, 7, 2)));
+    c.soc.set_text(one_decimal(soc / 10.0) + "%");
+    c.soc_bar.set_value(static_cast<int>(soc / 10));
+    c.highest_cell_voltage.set_text(format_3_decimals(hex_value(chars(word1, 5, 4)) / 1000.0) + "V");
+    c.lowest_cell_voltage.set_text(format_3_decimals(hex_value(chars(word2, 1, 4)) / 1000.0) + "V");
+    c.highest_cell_temperature.set_text(hex_signed_byte_text(chars(word2, 5, 2)));
+    c.lowest_cell_temperature.set_text(hex_signed_byte_text(chars(word2, 7, 2)));
 }
 
 void show_alarms_and_temperatures(Program& p, const std::string&, const std::string& word1, const std::string& word2) {
     ui::Window* w = p.window("MainWindow");
     if (!w) return;
+    const MonitoringControls& c = w->part<MonitoringControls>(p);
     p.state.fault_flags = static_cast<std::uint32_t>(hex_value(chars(word1, 1, 2))) & 0xFF;
     p.state.warning_flags = static_cast<std::uint32_t>(hex_value(chars(word1, 3, 2))) & 0xFF;
-    set_text(*w, "管理器主机温度标签", hex_signed_byte_text(chars(word1, 5, 2)));
-    set_text(*w, "最高BIC温度显示标签", hex_signed_byte_text(chars(word1, 7, 2)));
-    set_text(*w, "最低BIC温度显示标签", hex_signed_byte_text(chars(word2, 1, 2)));
+    c.master_temperature.set_text(hex_signed_byte_text(chars(word1, 5, 2)));
+    c.highest_bic_temperature.set_text(hex_signed_byte_text(chars(word1, 7, 2)));
+    c.lowest_bic_temperature.set_text(hex_signed_byte_text(chars(word2, 1, 2)));
     // The language is the one selected as the frame arrives; a later switch leaves the text.
-    set_text(*w, "充放电预计时间标签",
-             time_estimate_text(static_cast<std::uint32_t>(hex_value(chars(word2, 3, 4))), is_chinese(p)));
-    set_text(*w, "低压供电12V值显示标签", supply_12v_text(static_cast<std::uint32_t>(hex_value(chars(word2, 7, 2)))));
+    c.time_estimate.set_text(
+        time_estimate_text(static_cast<std::uint32_t>(hex_value(chars(word2, 3, 4))), is_chinese(p)));
+    c.supply_12v.set_text(supply_12v_text(static_cast<std::uint32_t>(hex_value(chars(word2, 7, 2)))));
 }
 
 void show_fault_lamps(Program& p) {
@@ -224,18 +245,10 @@ void install_run_status(Program& program) {
 
     program.add_window_binder("MainWindow", [](Program& p, ui::Window& w) {
         // Looked up now so that a window definition lacking one fails when the window is created.
-        for (const char* name : monitoring_labels) w.control(name);
-        for (const char* name : copy_labels) w.control(name);
+        w.part<MonitoringControls>(p);
         for (const auto& pair : lamps) {
             w.control(pair.fault);
             w.control(pair.warning);
-        }
-        if (limit_power_labels(p)) {
-            w.control("最大充电功率标签");
-            w.control("最大放电功率标签");
-        } else {
-            w.control("最高充电电压标签");
-            w.control("最低放电电压标签");
         }
     });
 }

@@ -63,6 +63,20 @@ public:
     // Radio buttons of one group are kept exclusive.
     void uncheck_group_except(Control& radio);
 
+    // One object of type T kept with this window: a subsystem's controls looked up once, for code
+    // that writes them for every received frame. Made as T(window, args...) on first use (later
+    // calls ignore args), so a binder that asks for it makes a misspelt name fail when the window
+    // is created; destroyed with the window.
+    template <typename T, typename... Args>
+    T& part(Args&&... args) {
+        for (const Part& p : parts_)
+            if (p.tag == &part_tag<T>) return *static_cast<T*>(p.object.get());
+        auto made = std::make_shared<T>(*this, std::forward<Args>(args)...);
+        T& ref = *made;
+        parts_.push_back({&part_tag<T>, std::move(made)});
+        return ref;
+    }
+
     WindowObserver* observer = nullptr;
     void notify_control(Control& c);
 
@@ -81,6 +95,14 @@ private:
     std::vector<Control*> order_;
     std::unordered_map<std::string, std::unique_ptr<Timer>, NameHash, std::equal_to<>> timers_;
     std::vector<Timer*> timer_order_;
+    // One address per part type.
+    template <typename T>
+    static constexpr char part_tag = 0;
+    struct Part {
+        const char* tag;
+        std::shared_ptr<void> object;
+    };
+    std::vector<Part> parts_;  // after the controls: destroyed before them
 };
 
 }  // namespace ui

@@ -25,6 +25,7 @@
 #include "ui/qt/lamp_widget.h"
 #include "ui/qt/qt_platform.h"
 
+using bms::integration::missing_glyphs;
 using bms::integration::RunningProgram;
 using bms::integration::shown_and_settled;
 using bms::integration::widget_named;
@@ -36,15 +37,6 @@ std::string settings_with_language(const char* language) {
     bms::integration::Settings settings;
     settings.language = language;
     return settings.text();
-}
-
-// Characters of text the font cannot draw (they would show as boxes).
-QString missing_glyphs(const QFont& font, const QString& text) {
-    const QFontMetrics metrics(font);
-    QString missing;
-    for (char32_t c : text.toUcs4())
-        if (c > ' ' && !metrics.inFontUcs4(c)) missing += QString::fromUcs4(&c, 1);
-    return missing;
 }
 
 // Share of the image's pixels that are dark: text and frames, not an empty grey window.

@@ -2,6 +2,9 @@
 // A program running on the real Qt platform inside the test process, with its own program
 // directory, and the ways a GUI automation tool finds and waits for its widgets.
 #include <QFile>
+#include <QFontMetrics>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -84,6 +87,38 @@ W* widget_named(QWidget* window, const QString& name) {
 template <typename W = QWidget>
 W* widget_named(QWidget* window, const char* utf8_name) {
     return widget_named<W>(window, QString::fromUtf8(utf8_name));
+}
+
+// Characters of text the font cannot draw (they would show as boxes).
+inline QString missing_glyphs(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    QString missing;
+    for (char32_t c : text.toUcs4())
+        if (c > ' ' && !metrics.inFontUcs4(c)) missing += QString::fromUcs4(&c, 1);
+    return missing;
+}
+
+// Shows a page of a tab set the user's way: a click on its tab, after the pages of the tab sets
+// it sits in have been brought up the same way. False when a tab cannot be clicked (it is not on
+// screen) or the page does not come up.
+inline bool show_tab_page(QTabWidget* tabs, int page) {
+    if (!tabs || page < 0 || page >= tabs->count()) return false;
+    for (QWidget* w = tabs->parentWidget(); w; w = w->parentWidget()) {
+        auto* outer = qobject_cast<QTabWidget*>(w);
+        if (!outer) continue;
+        for (int i = 0; i < outer->count(); ++i)
+            if (outer->widget(i)->isAncestorOf(tabs)) {
+                if (!show_tab_page(outer, i)) return false;
+                break;
+            }
+        break;
+    }
+    QTabBar* bar = tabs->tabBar();
+    const QRect rect = bar->tabRect(page);
+    if (!bar->isVisible() || !bar->rect().contains(rect.center())) return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, rect.center());
+    return QTest::qWaitFor([tabs, page] { return tabs->currentIndex() == page && tabs->widget(page)->isVisible(); },
+                           2000);
 }
 
 // The main window is on screen and shows everything the start-up did.

@@ -14,62 +14,23 @@
 #include <QTest>
 #include <QTimer>
 
+#include "bms_simulator.h"
 #include "running_program.h"
 #include "ui/qt/lamp_widget.h"
 
+using bms::integration::click;
+using bms::integration::exchange_timeout_ms;
 using bms::integration::RunningProgram;
 using bms::integration::Settings;
 using bms::integration::shown_and_settled;
+using bms::integration::shown_text;
+using bms::integration::Simulator;
 using bms::integration::widget_named;
 
 namespace {
 
-// Long enough for the first polls (300 ms, then 1000 ms) and the replies on a loaded machine.
-constexpr int exchange_timeout_ms = 10000;
-
 const QColor lamp_on(0, 255, 0);
 const QColor lamp_off(0, 0, 0);
-
-// The simulator as a child process; what it received is in its record file.
-class Simulator {
-public:
-    Simulator(const QString& dir, QStringList arguments, const QString& name = QStringLiteral("sim"))
-        : record_(dir + "/" + name + "-received.txt"), port_file_(dir + "/" + name + "-port") {
-        // Files of an earlier run under the same name would be taken for this one's.
-        QFile::remove(record_);
-        QFile::remove(port_file_);
-        arguments << QStringLiteral("--record") << record_;
-        if (arguments.contains(QStringLiteral("--tcp"))) arguments << QStringLiteral("--port-file") << port_file_;
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(BMS_SIMULATOR_PATH), arguments);
-    }
-    ~Simulator() { stop(); }
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
-
-    // The TCP port it listens on, once it does; 0 if it never did.
-    int listening_port() {
-        if (!QTest::qWaitFor([this] { return QFile::exists(port_file_); }, 5000)) return 0;
-        QFile file(port_file_);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
-    }
-    bool running() const { return process_.state() == QProcess::Running; }
-    QByteArray received() const {
-        QFile file(record_);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    int count_received(const QByteArray& line) const { return static_cast<int>(received().count(line)); }
-    void stop() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) process_.kill();
-        process_.waitForFinished(1000);
-    }
-
-private:
-    QString record_, port_file_;
-    QProcess process_;
-};
 
 // A pseudo-terminal pair: one end linked as the program's <program dir>/comN, the other as <name>.
 class PseudoTerminal {
@@ -93,20 +54,6 @@ private:
 
 bool socat_installed() {
     return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty();
-}
-
-void click(RunningProgram& run, const char* name) {
-    auto* button = widget_named<QAbstractButton>(run.main_view(), name);
-    QVERIFY2(button, name);
-    QVERIFY2(button->isVisible() && button->isEnabled(), name);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-QString shown_text(RunningProgram& run, const char* name) {
-    auto* label = widget_named<QLabel>(run.main_view(), name);
-    if (label) return label->text();
-    auto* button = widget_named<QAbstractButton>(run.main_view(), name);
-    return button ? button->text() : QStringLiteral("(no widget)");
 }
 
 QColor lamp(RunningProgram& run, const char* name) {
