@@ -21,8 +21,11 @@ Program::~Program() {
 void Program::start() { open_window("MainWindow"); }
 
 ui::Window* Program::window(std::string_view name) const {
-    auto it = windows_.find(name);
-    return it == windows_.end() ? nullptr : it->second.get();
+    // A few windows are open at a time and received lines ask several times each: comparing the
+    // lengths first is quicker than the map's ordered search.
+    for (const auto& [open_name, window] : windows_)
+        if (open_name == name) return window.get();
+    return nullptr;
 }
 
 ui::Window& Program::main() const {

@@ -10,11 +10,11 @@
 namespace bms {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_digits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), is_digit); }
 
-int hex_digit_value(char c) {
+constexpr int hex_digit_value(char c) {
     if (is_digit(c)) return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
@@ -74,6 +74,22 @@ std::string to_text(auto value, std::chars_format format, int precision) {
     return std::string(buffer.data(), result.ptr);
 }
 
+// The digits of `digits` with a point before the last `decimals` of them (zeros put in front as
+// needed, "0.005"), after a "-" when negative.
+std::string point_inserted(uint64_t digits, int decimals, bool negative) {
+    std::array<char, 40> buffer;
+    char* const end = buffer.data() + buffer.size();
+    char* at = end;
+    int written = 0;
+    do {
+        *--at = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+        if (++written == decimals) *--at = '.';
+    } while (digits != 0 || written <= decimals);
+    if (negative) *--at = '-';
+    return std::string(at, end);
+}
+
 std::string left_padded(std::string text, size_t width) {
     if (text.size() < width) text.insert(0, width - text.size(), '0');
     return text;
@@ -86,11 +102,23 @@ std::string upper_cased(std::string_view text) {
     return upper;
 }
 
-uint64_t valid_upper_hex_value(std::string_view text) {
+// Each byte's value as a hexadecimal digit, -1 for none; lower-case digits read as upper-case ones.
+constexpr auto hex_digit_table = [] {
+    std::array<signed char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const int upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        table[static_cast<size_t>(c)] = static_cast<signed char>(hex_digit_value(static_cast<char>(upper)));
+    }
+    return table;
+}();
+
+// The value of 1 to 8 hexadecimal digits in either case, as if the text had been upper-cased first;
+// 0 for anything else. Data words are read this way several times per received frame.
+uint64_t hex_digits_value(std::string_view text) {
     if (text.empty() || text.size() > 8) return 0;
     uint64_t value = 0;
     for (char c : text) {
-        int digit = hex_digit_value(c);
+        const int digit = hex_digit_table[static_cast<unsigned char>(c)];
         if (digit < 0) return 0;
         value = value * 16 + static_cast<uint64_t>(digit);
     }
@@ -181,8 +209,13 @@ std::string float_to_text(float value) { return to_text(value, std::chars_format
 std::string format_decimals(double value, int decimals) {
     if (!std::isfinite(value)) return double_to_text(value);
     decimals = std::clamp(decimals, 0, 15);
-    const double scale = std::pow(10.0, decimals);
+    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double scale = powers_of_ten[decimals];
     const double scaled = std::round(std::fabs(value) * scale + 1e-12);
+    // With at most 13 digits, "%.13g" of scaled / scale (below) prints exactly those digits with the
+    // point put in: write them directly, as run-status frames need for every label.
+    if (scaled < 1e13) return point_inserted(static_cast<uint64_t>(scaled), decimals, value < 0);
     // A value too large to scale has no decimals left to round.
     const double magnitude = std::isfinite(scaled) ? scaled / scale : std::fabs(value);
     const double rounded = value < 0 ? -magnitude : magnitude;  // -0.0 when it rounded to zero
@@ -256,7 +289,7 @@ std::string float_text_to_hex8(std::string_view text) {
 
 uint64_t hex_text_to_integer(std::string& text) {
     text = upper_cased(text);
-    return valid_upper_hex_value(text);
+    return hex_digits_value(text);
 }
 
 float hex8_to_float(std::string& text) {
@@ -264,23 +297,17 @@ float hex8_to_float(std::string& text) {
 }
 
 std::string hex2_to_signed_text(std::string& text) {
-    auto v = static_cast<uint32_t>(hex_text_to_integer(text));
-    return (v & 0x80) ? "-" + std::to_string(128 - (v & 127)) : std::to_string(v);
+    text = upper_cased(text);
+    return hex_signed_byte_text(text);
 }
 
-uint64_t hex_value(std::string_view text) {
-    std::string copy(text);
-    return hex_text_to_integer(copy);
-}
+uint64_t hex_value(std::string_view text) { return hex_digits_value(text); }
 
-float hex_float(std::string_view text) {
-    std::string copy(text);
-    return hex8_to_float(copy);
-}
+float hex_float(std::string_view text) { return std::bit_cast<float>(static_cast<uint32_t>(hex_digits_value(text))); }
 
 std::string hex_signed_byte_text(std::string_view text) {
-    std::string copy(text);
-    return hex2_to_signed_text(copy);
+    auto v = static_cast<uint32_t>(hex_digits_value(text));
+    return (v & 0x80) ? "-" + std::to_string(128 - (v & 127)) : std::to_string(v);
 }
 
 std::string format_engineering_value(std::string_view number_text) {

@@ -82,14 +82,31 @@ struct DebugLogs {
     BoundedLog sent;
 };
 
-// An entry is the counter as it stands, ": ", the text and a line end unless it has one. Nothing
-// is kept while the log is paused.
-void append_entry(Program& p, BoundedLog& log, const char* box_name, std::int64_t counter, const std::string& text) {
+// The window's controls every logged line touches, looked up once per window.
+struct LogControls {
+    explicit LogControls(ui::Window& w)
+        : pause_button(w.control("通信协议暂停显示按钮")),
+          received_box(w.control("接收数据编辑框")),
+          sent_box(w.control("发送数据编辑框")) {}
+    ui::Control& pause_button;
+    ui::Control& received_box;
+    ui::Control& sent_box;
+};
+
+// The window's log controls while it is open and its display not paused; nullptr otherwise, and
+// then nothing is kept (and the entry's text need not be made).
+const LogControls* live_logs(const Program& p) {
     ui::Window* w = p.window(window_name);
-    if (!w || w->control("通信协议暂停显示按钮").text() != pause_caption) return;
+    if (!w) return nullptr;
+    const LogControls& c = w->part<LogControls>();
+    return c.pause_button.text() == pause_caption ? &c : nullptr;
+}
+
+// An entry is the counter as it stands, ": ", the text and a line end unless it has one.
+void append_entry(BoundedLog& log, ui::Control& box, std::int64_t counter, const std::string& text) {
     std::string entry = std::to_string(counter) + ": " + text;
     if (!entry.ends_with("\r\n")) entry += "\r\n";
-    log.append(w->control(box_name), entry);
+    log.append(box, entry);
 }
 
 std::string upper_cased(std::string text) {
@@ -253,14 +270,17 @@ void install_debug_message_window(Program& program) {
     Hooks& h = program.hooks;
     Program* pp = &program;
     h.log_message = [pp, logs](const std::string& text) {
-        append_entry(*pp, logs->received, "接收数据编辑框", pp->state.received_line_count, text);
+        if (const LogControls* c = live_logs(*pp))
+            append_entry(logs->received, c->received_box, pp->state.received_line_count, text);
     };
     // Received and sent bytes are shown decoded from GBK, leniently; messages are already UTF-8.
     h.log_received_line = [pp, logs](const std::string& line) {
-        append_entry(*pp, logs->received, "接收数据编辑框", pp->state.received_line_count, gbk_to_utf8(line));
+        if (const LogControls* c = live_logs(*pp))
+            append_entry(logs->received, c->received_box, pp->state.received_line_count, gbk_to_utf8(line));
     };
     h.log_sent_line = [pp, logs](const std::string& line) {
-        append_entry(*pp, logs->sent, "发送数据编辑框", pp->state.send_count, gbk_to_utf8(masked_password_line(line)));
+        if (const LogControls* c = live_logs(*pp))
+            append_entry(logs->sent, c->sent_box, pp->state.send_count, gbk_to_utf8(masked_password_line(line)));
     };
     h.show_debug_can_reply = [pp](const std::string& identifier, const std::string& word1, const std::string& word2) {
         show_debug_can_reply(*pp, identifier, word1, word2);
@@ -268,8 +288,7 @@ void install_debug_message_window(Program& program) {
 
     program.add_window_binder(window_name, [](Program& p, ui::Window& w) {
         w.control("选择夹1");
-        w.control("接收数据编辑框");
-        w.control("发送数据编辑框");
+        w.part<LogControls>();
         w.control("清除接收显示区按钮").on_click = [&p] { clear_log(p, "接收数据编辑框"); };
         w.control("清除发送显示区按钮").on_click = [&p] { clear_log(p, "发送数据编辑框"); };
         w.control("清除接收和发送显示区按钮").on_click = [&p] {

@@ -17,6 +17,19 @@ std::string_view chars(std::string_view text, size_t from, size_t count) {
     return text.substr(from - 1, count);
 }
 
+// The main window's controls that received lines write, looked up once per window.
+struct ReceiveControls {
+    explicit ReceiveControls(ui::Window& w)
+        : bmc_box(w.control("BMC编号编辑框")),
+          cell_info_box(w.control("读取单体信息选择框")),
+          returned_bic_number(w.control("实时返回的BIC编号标签")),
+          bic_circuit_temperature(w.control("实时返回的BIC电路温度标签")) {}
+    ui::Control& bmc_box;
+    ui::Control& cell_info_box;
+    ui::Control& returned_bic_number;
+    ui::Control& bic_circuit_temperature;
+};
+
 int signed_byte(std::string_view text) {
     return decimal_text_to_int32(hex_signed_byte_text(text));
 }
@@ -42,18 +55,18 @@ void show_reported_capacities(Program& p, std::string_view word1, std::string_vi
 // temperatures each.
 void store_cell_frame(Program& p, ReleaseRank rank, std::string_view id, std::string_view word1,
                       std::string_view word2) {
-    ui::Window& w = p.main();
+    const ReceiveControls& c = p.main().part<ReceiveControls>();
     auto& s = p.state;
-    if (!w.control("读取单体信息选择框").checked()) return;
+    if (!c.cell_info_box.checked()) return;
     if (id.size() < 2 || id.substr(id.size() - 2) != integer_to_hex2(s.planned_bic_number)) return;
     const char k = id.size() > 5 ? id[5] : '\0';
     if (k == '1') {
-        w.control("实时返回的BIC编号标签").set_text(std::to_string(hex_value(chars(id, 7, 2))));
+        c.returned_bic_number.set_text(std::to_string(hex_value(chars(id, 7, 2))));
         s.shown_bic_cell_count = static_cast<int>(hex_value(chars(word1, 1, 2)));
         s.shown_bic_sensor_count = static_cast<int>(hex_value(chars(word1, 3, 2)));
         call_hook(p.hooks.show_cell_balancing_flags, std::to_string(hex_value(chars(word1, 5, 4))));
         s.balance_frame_seen = 1;
-        w.control("实时返回的BIC电路温度标签").set_text(hex_signed_byte_text(chars(word2, 1, 2)));
+        c.bic_circuit_temperature.set_text(hex_signed_byte_text(chars(word2, 1, 2)));
         // The two oldest releases send no status word.
         if (rank >= ReleaseRank::r20230819) {
             const auto m = static_cast<std::uint32_t>(hex_value(chars(word2, 5, 4)));
@@ -155,7 +168,7 @@ void route_can_frame(Program& p, const std::string& id, const std::string& word1
     p.state.last_frame_routes.clear();
     matching_routes(PackedIdentifier(id), rank).for_each([&](std::size_t i) {
         const FrameRoute& route = routes[i];
-        if (route.needs_window(rank) && !p.window_exists(std::string(route.window))) return;
+        if (route.needs_window(rank) && !p.window_exists(route.window)) return;
         p.state.last_frame_routes.push_back(static_cast<int>(i));
         if (route.summary_frame > 0) p.state.summary_frame_received[static_cast<size_t>(route.summary_frame - 1)] = 1;
         if (!route.decoder.empty())
@@ -168,12 +181,10 @@ void dispatch_received_line(Program& p, const std::string& line) {
     call_hook(p.hooks.log_received_line, line);
     const ReceivedFields f(line);
     if (f.field(1) != "T") return;
-    // Per received line: the names are made once.
-    static const std::string main_window = "MainWindow", bmc_box = "BMC编号编辑框";
-    ui::Window* main = p.window(main_window);
+    ui::Window* main = p.window("MainWindow");
     if (!main) return;
     // Every "T" line names the installation; a field that is not 1 to 8 hex digits reads as 0.
-    main->control(bmc_box).set_text(std::to_string(hex_value(f.field(2))));
+    main->part<ReceiveControls>().bmc_box.set_text(std::to_string(hex_value(f.field(2))));
 
     const std::string_view kind = f.field(3);
     if (kind == "1") {

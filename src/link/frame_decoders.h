@@ -3,9 +3,9 @@
 // uses. Each subsystem registers its own decoders when it is installed; a name that no subsystem has
 // registered yet decodes nothing, so the table can list every frame from the start.
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace bms {
 class Program;
@@ -25,7 +25,12 @@ public:
     bool has(std::string_view name) const { return decoders_.find(name) != decoders_.end(); }
 
 private:
-    std::map<std::string, FrameDecoder, std::less<>> decoders_;
+    // Hashed, and looked up by string_view: the dispatcher asks for a name for every routed frame.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, FrameDecoder, NameHash, std::equal_to<>> decoders_;
 };
 
 }  // namespace bms

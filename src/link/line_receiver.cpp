@@ -28,6 +28,12 @@ void keep_possible_line_end(std::string& buffer) {
     buffer.assign(cr ? "\r" : "");
 }
 
+// The main window's received-line counter, looked up once per window.
+struct CounterLabel {
+    explicit CounterLabel(ui::Window& w) : label(w.control("接收计数标签")) {}
+    ui::Control& label;
+};
+
 struct LineRange {
     size_t start;
     size_t length;  // up to and including the CR
@@ -67,10 +73,8 @@ void cut_tcp_lines(Program& p, const std::string& text, std::vector<LineRange>& 
 void count_received_line(Program& p) {
     auto& s = p.state;
     s.received_line_count += 1;
-    // Per received line: the names are made once.
-    static const std::string main_window = "MainWindow", counter_label = "接收计数标签";
-    if (ui::Window* w = p.window(main_window))
-        w->control(counter_label).set_text(std::to_string(s.received_line_count));
+    if (ui::Window* w = p.window("MainWindow"))
+        w->part<CounterLabel>().label.set_text(std::to_string(s.received_line_count));
     s.rx_blink = 1;
 }
 

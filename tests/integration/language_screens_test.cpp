@@ -120,8 +120,10 @@ private slots:
             for (int page = 0; page < set->count(); ++page) {
                 QVERIFY2(show_tab_page(set, page), qPrintable(name + " " + QString::number(page)));
                 run.platform->apply_pending_changes();
-                QCOMPARE(tabs_out_of_sight(set), QStringList());
-                QCOMPARE(captions_with_missing_glyphs(view), QStringList());
+                const QStringList hidden_tabs = tabs_out_of_sight(set);
+                QVERIFY2(hidden_tabs.isEmpty(), qPrintable(hidden_tabs.join("; ")));
+                const QStringList boxes = captions_with_missing_glyphs(view);
+                QVERIFY2(boxes.isEmpty(), qPrintable(prefix + ": " + boxes.join("; ")));
                 const QImage shot = view->grab().toImage();
                 const QString path = QStringLiteral("%1/main_window_%2_%3_%4.png").arg(dir, prefix, name).arg(page);
                 QVERIFY2(shot.save(path, "PNG"), qPrintable(path));

@@ -74,8 +74,9 @@ QStringList cell_table_differences(RunningProgram& run, const Simulator& sim, in
         const bool shown = cell <= cells;
         expect(QString::fromUtf8("单体%1电压标签").arg(cell),
                shown ? QString::number(millivolts / 1000.0, 'f', 3) + "V" : QStringLiteral("*"));
-        expect(QString::fromUtf8("单体%1平衡标签").arg(cell),
-               !shown ? QStringLiteral("*") : (balancing >> (cell - 1) & 1) ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        expect(QString::fromUtf8("单体%1平衡标签").arg(cell), !shown                          ? QStringLiteral("*")
+                                                              : (balancing >> (cell - 1) & 1) ? QStringLiteral("ON")
+                                                                                              : QStringLiteral("OFF"));
     }
     for (int sensor = 1; sensor <= 8; ++sensor) {
         const QByteArrayList frame = last_frame(sent, "09A11" + QByteArray::number(6 + (sensor - 1) / 4) + nn);
@@ -125,11 +126,24 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 0);  // the monitoring tab
 
         // Every run-status frame has reached its widgets: no "*" is left.
-        const char* live[] = {"总电压标签",       "电流标签",          "功率标签",          "电量标签",
-                              "最高单体电压标签", "最低单体电压标签",  "最高单体温度标签",  "最低单体温度标签",
-                              "充电控制标签",     "放电控制标签",      "最高充电电压标签",  "最低放电电压标签",
-                              "管理器主机温度标签", "最高BIC温度显示标签", "最低BIC温度显示标签",
-                              "低压供电12V值显示标签", "充放电预计时间标签", "分压继电器指示灯"};
+        const char* live[] = {"总电压标签",
+                              "电流标签",
+                              "功率标签",
+                              "电量标签",
+                              "最高单体电压标签",
+                              "最低单体电压标签",
+                              "最高单体温度标签",
+                              "最低单体温度标签",
+                              "充电控制标签",
+                              "放电控制标签",
+                              "最高充电电压标签",
+                              "最低放电电压标签",
+                              "管理器主机温度标签",
+                              "最高BIC温度显示标签",
+                              "最低BIC温度显示标签",
+                              "低压供电12V值显示标签",
+                              "充放电预计时间标签",
+                              "分压继电器指示灯"};
         for (const char* name : live)
             QTRY_VERIFY2_WITH_TIMEOUT(shown_text(run, name) != QStringLiteral("*"), name, exchange_timeout_ms);
         auto* soc_bar = widget_named<QProgressBar>(view, "电量进度条");
@@ -153,8 +167,7 @@ private slots:
         QVERIFY(number_before_unit(shown_text(run, "最低单体电压标签"), "V") <=
                 number_before_unit(shown_text(run, "最高单体电压标签"), "V"));
         QVERIFY(matches(shown_text(run, "最高单体温度标签"), "2\\d|3[01]"));
-        QVERIFY(matches(shown_text(run, "充放电预计时间标签"),
-                        "预计放电可持续时间(\\d+小时)?\\d+分钟"));
+        QVERIFY(matches(shown_text(run, "充放电预计时间标签"), "预计放电可持续时间(\\d+小时)?\\d+分钟"));
         // Values the simulator keeps fixed: the rated group's limits, temperatures, supply, contactor.
         QCOMPARE(shown_text(run, "充电控制标签"), QStringLiteral("50.000A"));
         QCOMPARE(shown_text(run, "放电控制标签"), QStringLiteral("100.000A"));
@@ -170,7 +183,8 @@ private slots:
         run.platform->apply_pending_changes();
         const QImage shot = tabs->grab().toImage();
         QCOMPARE(shot.size(), tabs->size());
-        const QString path = QStringLiteral(BMS_SCREENSHOT_DIR "/monitoring_tab_%1.png").arg(QGuiApplication::platformName());
+        const QString path =
+            QStringLiteral(BMS_SCREENSHOT_DIR "/monitoring_tab_%1.png").arg(QGuiApplication::platformName());
         QVERIFY2(shot.save(path, "PNG"), qPrintable(path));
     }
 
@@ -192,8 +206,8 @@ private slots:
             << 2 << u("读极限低温保护按钮") << u("极限低温保护显示标签") << u("极限低温保护设定编辑框")
             << u("保存极限低温保护按钮") << u("-30") << u("-25") << u("-25");
         QTest::newRow("rated group item 00, a float: rated capacity")
-            << 5 << u("读取额定容量按钮") << u("额定容量Ah显示标签") << u("修改额定容量编辑框")
-            << u("保存额定容量按钮") << u("100.000") << u("120.5") << u("120.500");
+            << 5 << u("读取额定容量按钮") << u("额定容量Ah显示标签") << u("修改额定容量编辑框") << u("保存额定容量按钮")
+            << u("100.000") << u("120.5") << u("120.500");
     }
 
     void parameters_read_and_save() {
@@ -240,21 +254,30 @@ private slots:
 
     void cell_table_follows_bic_navigation() {
         constexpr int cells = 12, sensors = 6;  // fewer than the table's 16 and 8: the rest show "*"
-        Session session(work_.path(), {"--cells", QString::number(cells), "--sensors", QString::number(sensors), "--log"});
+        Session session(work_.path(),
+                        {"--cells", QString::number(cells), "--sensors", QString::number(sensors), "--log"});
         QVERIFY(session.connect());
         RunningProgram& run = *session.run;
-        QTRY_VERIFY(widget_named(run.main_view(), "读取单体信息选择框")->isEnabled());
+        QWidget* cell_box = widget_named(run.main_view(), "读取单体信息选择框");
+        QVERIFY(cell_box);
+        QTRY_VERIFY(cell_box->isEnabled());
 
+        QStringList differences;
         click(run, "读取单体信息选择框");
         QTRY_COMPARE(shown_text(run, "计划读取的BIC编号标签"), QStringLiteral("1"));
-        QTRY_COMPARE_WITH_TIMEOUT(cell_table_differences(run, session.sim, 1, cells, sensors), QStringList(),
-                                  exchange_timeout_ms);
+        QTRY_VERIFY2_WITH_TIMEOUT((differences = cell_table_differences(run, session.sim, 1, cells, sensors)).isEmpty(),
+                                  qPrintable(differences.join("; ")), exchange_timeout_ms);
 
         click(run, "下一个BIC按钮");
         QTRY_COMPARE(shown_text(run, "计划读取的BIC编号标签"), QStringLiteral("2"));
-        QTRY_COMPARE_WITH_TIMEOUT(cell_table_differences(run, session.sim, 2, cells, sensors), QStringList(),
-                                  exchange_timeout_ms);
+        QTRY_VERIFY2_WITH_TIMEOUT((differences = cell_table_differences(run, session.sim, 2, cells, sensors)).isEmpty(),
+                                  qPrintable(differences.join("; ")), exchange_timeout_ms);
         QVERIFY(session.sim.received().contains("T,05F5E100,6,09A01002,FFFFFFFF,FFFFFFFF,\r\n"));
+
+        run.platform->apply_pending_changes();
+        const QString path =
+            QStringLiteral(BMS_SCREENSHOT_DIR "/monitoring_tab_cells_%1.png").arg(QGuiApplication::platformName());
+        QVERIFY2(widget_named(run.main_view(), "总选择夹")->grab().save(path, "PNG"), qPrintable(path));
     }
 };
 
