@@ -35,6 +35,20 @@ struct CellTable {
     bool channel_masks;
     std::array<ui::Control*, cell_count + 1> voltage{}, balancing{};
     std::array<ui::Control*, sensor_count + 1> temperature{};
+
+    // What a value label was last drawn from, and its revision just after: while the revision is
+    // unchanged the label still shows that drawing, and drawing the same value again would change
+    // nothing. A cell frame changes four values but the whole table is redrawn.
+    struct Drawn {
+        double value = 0;
+        bool hidden = false;
+        std::uint64_t revision = ~std::uint64_t{0};  // never drawn
+        bool still_shows(const ui::Control& label, double v, bool h) const {
+            return revision == label.revision() && hidden == h && (h || value == v);
+        }
+    };
+    std::array<Drawn, cell_count + 1> drawn_voltage{};
+    std::array<Drawn, sensor_count + 1> drawn_temperature{};
 };
 
 CellTable& cell_table(Program& p) {
@@ -45,18 +59,24 @@ bool masked(const CellTable& t, std::uint32_t mask, int channel) {
     return t.channel_masks && (mask >> (channel - 1) & 1u) != 0;
 }
 
-void draw_cell_voltage(const Program& p, const CellTable& t, int cell, double volts, bool shown) {
+void draw_cell_voltage(const Program& p, CellTable& t, int cell, double volts, bool shown) {
     ui::Control& label = *t.voltage.at(static_cast<size_t>(cell));
     const bool hidden = !shown || masked(t, p.state.voltage_channel_mask, cell);
+    CellTable::Drawn& drawn = t.drawn_voltage[static_cast<size_t>(cell)];
+    if (drawn.still_shows(label, volts, hidden)) return;
     label.set_text(hidden ? "*" : format_3_decimals(volts) + "V");
     label.set_bg(cell_bg);
+    drawn = {volts, hidden, label.revision()};
 }
 
-void draw_cell_temperature(const Program& p, const CellTable& t, int sensor, int degrees, bool shown) {
+void draw_cell_temperature(const Program& p, CellTable& t, int sensor, int degrees, bool shown) {
     ui::Control& label = *t.temperature.at(static_cast<size_t>(sensor));
     const bool hidden = !shown || masked(t, p.state.temperature_channel_mask, sensor);
+    CellTable::Drawn& drawn = t.drawn_temperature[static_cast<size_t>(sensor)];
+    if (drawn.still_shows(label, degrees, hidden)) return;
     label.set_text(hidden ? "*" : std::to_string(degrees));
     label.set_bg(temperature_bg);
+    drawn = {static_cast<double>(degrees), hidden, label.revision()};
 }
 
 void clear_channel_masks(Program& p) {
@@ -112,7 +132,7 @@ void show_cell_temperature_label(Program& p, int sensor, int degrees, bool shown
 }
 
 void show_cell_voltages(Program& p) {
-    const CellTable& t = cell_table(p);
+    CellTable& t = cell_table(p);
     for (int i = 1; i <= cell_count; ++i) {
         if (p.state.shown_bic_cell_count >= i)
             draw_cell_voltage(p, t, i, stored_value(p, 0, i) / 1000.0, true);
@@ -122,7 +142,7 @@ void show_cell_voltages(Program& p) {
 }
 
 void show_cell_temperatures(Program& p) {
-    const CellTable& t = cell_table(p);
+    CellTable& t = cell_table(p);
     for (int j = 1; j <= sensor_count; ++j) {
         if (p.state.shown_bic_sensor_count >= j)
             draw_cell_temperature(p, t, j, stored_value(p, 4, j), true);

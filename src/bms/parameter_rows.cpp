@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "app/program.h"
 #include "link/conversions.h"
@@ -78,6 +79,20 @@ bool is_group(const ParameterFamily& family) {
     return !family.rows.empty() && family.rows.front().item;
 }
 
+// The value labels of the rows bound on a main window, by row: replies come many times a second.
+class RowValueLabels {
+public:
+    explicit RowValueLabels(ui::Window&) {}
+    void add(const ParameterRow& row, ui::Control& label) { labels_[&row] = &label; }
+    ui::Control& of(ui::Window& w, const ParameterRow& row) const {
+        auto it = labels_.find(&row);
+        return it != labels_.end() ? *it->second : w.control(row.value_label);
+    }
+
+private:
+    std::unordered_map<const ParameterRow*, ui::Control*> labels_;
+};
+
 }  // namespace
 
 void read_parameter(Program& p, const ParameterFamily& family, const ParameterRow& row) {
@@ -113,7 +128,8 @@ void show_parameter_reply(Program& p, const ParameterFamily& family, const std::
     if (!row) return;
     std::optional<std::string> text = shown_value(*row, word1, word2, start);
     if (!text) return;
-    p.main().control(row->value_label).set_text(*text);
+    ui::Window& w = p.main();
+    w.part<RowValueLabels>().of(w, *row).set_text(*text);
     if (family.after_reply) family.after_reply(p, *row);
 }
 
@@ -141,7 +157,7 @@ void install_parameter_families(Program& p, std::span<const ParameterFamily> fam
     p.add_window_binder("MainWindow", [families](Program& p, ui::Window& w) {
         for (const auto& family : families)
             for (const auto& row : family.rows) {
-                w.control(row.value_label);
+                w.part<RowValueLabels>().add(row, w.control(row.value_label));
                 w.control(row.input);
                 const ParameterFamily* f = &family;
                 const ParameterRow* r = &row;

@@ -77,17 +77,19 @@ std::string to_text(auto value, std::chars_format format, int precision) {
 // The digits of `digits` with a point before the last `decimals` of them (zeros put in front as
 // needed, "0.005"), after a "-" when negative.
 std::string point_inserted(uint64_t digits, int decimals, bool negative) {
-    std::array<char, 40> buffer;
-    char* const end = buffer.data() + buffer.size();
-    char* at = end;
-    int written = 0;
-    do {
-        *--at = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-        if (++written == decimals) *--at = '.';
-    } while (digits != 0 || written <= decimals);
-    if (negative) *--at = '-';
-    return std::string(at, end);
+    std::array<char, 48> buffer;
+    char* const digits_at = buffer.data() + 24;  // room in front for the zeros, the point and the sign
+    char* const end = std::to_chars(digits_at, buffer.data() + buffer.size(), digits).ptr;
+    char* begin = digits_at;
+    while (end - begin <= decimals) *--begin = '0';
+    if (decimals > 0) {
+        char* const point = end - decimals;
+        std::copy(begin, point, begin - 1);  // the whole part moves one place left for the point
+        --begin;
+        *(point - 1) = '.';
+    }
+    if (negative) *--begin = '-';
+    return std::string(begin, end);
 }
 
 std::string left_padded(std::string text, size_t width) {

@@ -1,5 +1,9 @@
 #include "link/dispatcher.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "app/program.h"
 #include "link/conversions.h"
 #include "link/frame_routes.h"
@@ -28,7 +32,19 @@ struct ReceiveControls {
     ui::Control& cell_info_box;
     ui::Control& returned_bic_number;
     ui::Control& bic_circuit_temperature;
+    // The BMC number field the box was last set from, and the box's revision just after: while that
+    // revision holds, the box shows that field's number.
+    std::string shown_bmc_field;
+    std::uint64_t bmc_box_revision = ~std::uint64_t{0};
 };
+
+// Every line of a session carries the same BMC number: it is converted again only when it differs.
+void show_bmc_number(ReceiveControls& c, std::string_view field) {
+    if (c.bmc_box.revision() == c.bmc_box_revision && field == c.shown_bmc_field) return;
+    c.bmc_box.set_text(std::to_string(hex_value(field)));
+    c.shown_bmc_field.assign(field);
+    c.bmc_box_revision = c.bmc_box.revision();
+}
 
 int signed_byte(std::string_view text) {
     return decimal_text_to_int32(hex_signed_byte_text(text));
@@ -184,7 +200,7 @@ void dispatch_received_line(Program& p, const std::string& line) {
     ui::Window* main = p.window("MainWindow");
     if (!main) return;
     // Every "T" line names the installation; a field that is not 1 to 8 hex digits reads as 0.
-    main->part<ReceiveControls>().bmc_box.set_text(std::to_string(hex_value(f.field(2))));
+    show_bmc_number(main->part<ReceiveControls>(), f.field(2));
 
     const std::string_view kind = f.field(3);
     if (kind == "1") {

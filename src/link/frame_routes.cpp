@@ -182,8 +182,35 @@ constexpr auto exact_index = [] {
     return tests;
 }();
 
-// The prefix (and any-identifier) tests, in table order.
-constexpr auto prefix_tests = compact_tests<count_tests(false)>(false);
+// The fifth character of a packed identifier (0 past its end): where the table's identifiers first
+// differ ("09A1" + ...), so it sorts the prefix tests into small groups.
+constexpr std::size_t fifth_character(std::uint64_t bits) {
+    return static_cast<std::size_t>(bits >> 24 & 0xFF);
+}
+
+// The prefix (and any-identifier) tests in groups: group 0 those shorter than five characters (any
+// identifier may pass them), group c + 1 those whose fifth character is c. Group g is
+// tests[g == 0 ? 0 : end[g - 1], end[g]).
+struct PrefixIndex {
+    std::array<CompactTest, count_tests(false)> tests{};
+    std::array<std::size_t, 257> end{};
+};
+
+constexpr std::size_t prefix_group(const CompactTest& t) {
+    return t.size < 5 ? 0 : fifth_character(t.key) + 1;
+}
+
+constexpr PrefixIndex prefix_index = [] {
+    PrefixIndex index;
+    index.tests = compact_tests<count_tests(false)>(false);
+    std::sort(index.tests.begin(), index.tests.end(), [](const CompactTest& a, const CompactTest& b) {
+        return prefix_group(a) != prefix_group(b) ? prefix_group(a) < prefix_group(b) : a.route < b.route;
+    });
+    for (std::size_t g = 0; g < index.end.size(); ++g)
+        for (const CompactTest& t : index.tests)
+            if (prefix_group(t) <= g) ++index.end[g];
+    return index;
+}();
 
 }  // namespace
 
@@ -193,8 +220,17 @@ RouteSet matching_routes(const PackedIdentifier& id, ReleaseRank rank) {
                                         [](const CompactTest& t, std::uint64_t bits) { return t.key < bits; });
     for (auto t = first; t != exact_index.end() && t->key == id.bits; ++t)
         if (t->size == id.size && rank >= t->from && rank <= t->up_to) set.add(t->route);
-    for (const CompactTest& t : prefix_tests)
-        if ((id.bits & t.mask) == t.key && id.size >= t.size && rank >= t.from && rank <= t.up_to) set.add(t.route);
+    const auto try_prefixes = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const CompactTest& t = prefix_index.tests[i];
+            if ((id.bits & t.mask) == t.key && id.size >= t.size && rank >= t.from && rank <= t.up_to)
+                set.add(t.route);
+        }
+    };
+    // The short tests, then those with the identifier's fifth character (none for a shorter one).
+    const std::size_t g = fifth_character(id.bits) + 1;
+    try_prefixes(0, prefix_index.end[0]);
+    try_prefixes(prefix_index.end[g - 1], prefix_index.end[g]);
     return set;
 }
 

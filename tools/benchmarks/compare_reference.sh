@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Runs the program's receive path (bms-dispatch-benchmark) and the plain Python decoder of the same
-# protocol side by side, one after the other in one run, on the same lines, and prints both rates.
+# protocol side by side on the same lines, alternating in ROUNDS rounds (the machine's speed drifts
+# from minute to minute, so each round's ratio compares runs seconds apart), and prints each round's
+# rates and the median ratio.
 #
-#   tools/benchmarks/compare_reference.sh [BUILD_DIR] [LINES]
+#   tools/benchmarks/compare_reference.sh [BUILD_DIR] [LINES] [ROUNDS]
 #
-# BUILD_DIR defaults to build/ (configured with Google Benchmark installed); LINES to 400000. The
-# Python decoder is ../shared/bench/reference_decoder.py beside the repository, or $REFERENCE_DECODER.
+# BUILD_DIR defaults to build/ (configured with Google Benchmark installed); LINES to 400000; ROUNDS
+# to 3. The Python decoder is ../shared/bench/reference_decoder.py beside the repository, or
+# $REFERENCE_DECODER.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$repo/build}"
 lines="${2:-400000}"
+rounds="${3:-3}"
 reference="${REFERENCE_DECODER:-$repo/../shared/bench/reference_decoder.py}"
 bench="$build/bms-dispatch-benchmark"
 
@@ -30,20 +34,26 @@ exec(compile(ast.Module(body=keep, type_ignores=[]), source, "exec"), scope)
 open(out, "wb").write(scope["make"](count))
 PY
 
-echo "== reference decoder (Python), $lines lines"
-python_out="$(python3 "$reference" "$lines")"
-echo "$python_out"
-python_rate="$(sed -E 's/^([0-9,]+) lines\/s.*/\1/' <<<"$python_out" | tr -d ,)"
-
-echo "== program receive path (headless), the same lines"
-"$bench" --lines_file="$work/lines.txt" --benchmark_format=json --benchmark_out="$work/bench.json" \
-    --benchmark_out_format=json >/dev/null
-python3 - "$work/bench.json" "$python_rate" <<'PY'
-import json, sys
-runs = json.load(open(sys.argv[1]))["benchmarks"]
-python_rate = float(sys.argv[2])
-for run in runs:
-    rate = run["items_per_second"]
-    print(f'{run["name"]:<42} {rate:>14,.0f} lines/s  {rate / python_rate:6.2f} x the Python decoder')
-print(f'{"reference_decoder.py":<42} {python_rate:>14,.0f} lines/s')
+echo "== $rounds rounds of: reference decoder (Python), then the program's receive path (headless), $lines lines"
+for round in $(seq 1 "$rounds"); do
+    python_out="$(python3 "$reference" "$lines")"
+    sed -E 's/^([0-9,]+) lines\/s.*/\1/' <<<"$python_out" | tr -d , >"$work/python-$round.txt"
+    "$bench" --lines_file="$work/lines.txt" --benchmark_format=json --benchmark_out="$work/bench-$round.json" \
+        --benchmark_out_format=json >/dev/null
+done
+python3 - "$work" "$rounds" <<'PY'
+import json, statistics, sys
+work, rounds = sys.argv[1], int(sys.argv[2])
+ratios = {}
+for r in range(1, rounds + 1):
+    python_rate = float(open(f"{work}/python-{r}.txt").read())
+    print(f"round {r}: {'reference_decoder.py':<40} {python_rate:>12,.0f} lines/s")
+    for run in json.load(open(f"{work}/bench-{r}.json"))["benchmarks"]:
+        rate = run["items_per_second"]
+        ratios.setdefault(run["name"], []).append(rate / python_rate)
+        print(f"         {run['name']:<40} {rate:>12,.0f} lines/s  {rate / python_rate:6.2f} x")
+print("median ratio over the rounds:")
+for name, values in ratios.items():
+    print(f"  {name:<40} {statistics.median(values):6.2f} x the Python decoder "
+          f"(rounds: {', '.join(f'{v:.2f}' for v in values)})")
 PY

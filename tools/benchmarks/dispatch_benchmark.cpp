@@ -117,10 +117,18 @@ private:
 };
 
 // decoders false: the decoders and the cell drawing are taken out, leaving the receive path's own
-// cost (framing, counting, BMC number, the identifier table, the cell store).
-void run(benchmark::State& state, const Lines& lines, bool serial, bool decoders) {
+// cost (framing, counting, BMC number, the identifier table, the cell store). debug_window: the debug
+// message window is open, so every line is also kept in its 70-line receive log.
+void run(benchmark::State& state, const Lines& lines, bool serial, bool decoders, bool debug_window) {
     constexpr size_t delivery_size = 4096;
     ConnectedProgram c(serial);
+    if (debug_window) {
+        c.program->main().control("Debug按钮").user_click();
+        if (!c.program->window("DebugMessageWindow")) {
+            state.SkipWithError("the debug message window did not open");
+            return;
+        }
+    }
     if (!decoders) {
         c.program->frame_decoders = bms::FrameDecoders{};
         c.program->hooks.show_cell_balancing_flags = nullptr;
@@ -162,12 +170,14 @@ int main(int argc, char** argv) {
         const char* name;
         bool serial;
         bool decoders;
+        bool debug_window;
     };
-    for (const Variant v :
-         {Variant{"BM_TcpFramingAndDispatch", false, true}, Variant{"BM_SerialFramingAndDispatch", true, true},
-          Variant{"BM_TcpFramingAndDispatchWithoutDecoders", false, false}})
+    for (const Variant v : {Variant{"BM_TcpFramingAndDispatch", false, true, false},
+                            Variant{"BM_SerialFramingAndDispatch", true, true, false},
+                            Variant{"BM_TcpFramingAndDispatchWithoutDecoders", false, false, false},
+                            Variant{"BM_TcpFramingAndDispatchDebugWindowOpen", false, true, true}})
         benchmark::RegisterBenchmark(v.name, [&lines, v](benchmark::State& s) {
-            run(s, lines, v.serial, v.decoders);
+            run(s, lines, v.serial, v.decoders, v.debug_window);
         })->Unit(benchmark::kMillisecond);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
