@@ -5,8 +5,8 @@
 #include "app/language.h"
 #include "app/password_obfuscation.h"
 #include "app/program.h"
-#include "link/conversions.h"
-#include "link/gbk.h"
+#include "text/conversions.h"
+#include "text/gbk.h"
 
 namespace bms {
 

@@ -4,7 +4,7 @@
 
 #include "app/program.h"
 #include "ui/colours.h"
-#include "link/conversions.h"
+#include "text/conversions.h"
 
 namespace bms {
 

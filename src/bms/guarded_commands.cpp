@@ -4,7 +4,7 @@
 
 #include "app/language.h"
 #include "app/program.h"
-#include "link/conversions.h"
+#include "text/conversions.h"
 #include "link/request_sender.h"
 
 namespace bms {

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "app/program.h"
-#include "link/conversions.h"
+#include "text/conversions.h"
 #include "link/request_sender.h"
 
 namespace bms {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/program.h"
-#include "link/conversions.h"
+#include "text/conversions.h"
 
 namespace bms {
 

@@ -7,7 +7,7 @@
 #include "app/language.h"
 #include "app/program.h"
 #include "ui/colours.h"
-#include "link/conversions.h"
+#include "text/conversions.h"
 
 namespace bms {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/program.h"
-#include "link/conversions.h"
+#include "text/conversions.h"
 #include "link/frame_routes.h"
 #include "link/link_control.h"
 #include "link/request_sender.h"

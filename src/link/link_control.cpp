@@ -6,7 +6,7 @@
 #include "app/language.h"
 #include "app/program.h"
 #include "app/user_settings.h"
-#include "link/conversions.h"
+#include "text/conversions.h"
 #include "link/dispatcher.h"
 #include "link/frame_routes.h"
 #include "link/line_receiver.h"

@@ -2,8 +2,8 @@
 
 #include "app/language.h"
 #include "app/program.h"
-#include "link/conversions.h"
-#include "link/gbk.h"
+#include "text/conversions.h"
+#include "text/gbk.h"
 #include "link/request_sender.h"
 
 namespace bms {

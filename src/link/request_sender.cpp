@@ -1,7 +1,7 @@
 #include "link/request_sender.h"
 
 #include "app/program.h"
-#include "link/conversions.h"
+#include "text/conversions.h"
 
 namespace bms {
 

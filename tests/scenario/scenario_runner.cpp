@@ -13,7 +13,7 @@
 #include "app/password_obfuscation.h"
 #include "app/program.h"
 #include "app/user_settings.h"
-#include "link/gbk.h"
+#include "text/gbk.h"
 #include "releases/release.h"
 #include "ui/form_loader.h"
 #include "ui/headless/headless_platform.h"

@@ -1,4 +1,4 @@
-#include "link/gbk.h"
+#include "text/gbk.h"
 
 #include <gtest/gtest.h>
 

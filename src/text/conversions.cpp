@@ -1,4 +1,4 @@
-#include "link/conversions.h"
+#include "text/conversions.h"
 
 #include <algorithm>
 #include <array>

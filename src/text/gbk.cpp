@@ -1,4 +1,4 @@
-#include "link/gbk.h"
+#include "text/gbk.h"
 
 #include <iconv.h>
 
