@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "simulated_module.h"
 #include "wire_text.h"
 
 namespace bms_simulator {
@@ -77,7 +78,19 @@ SimulatedBms::SimulatedBms(const PackSettings& settings, std::string password)
     : settings_(settings),
       password_(std::move(password)),
       parameters_(initial_parameters(settings.installed_bics)),
-      cell_info_requests_(256, 0) {}
+      cell_info_requests_(256, 0),
+      modules_(make_simulated_modules()) {}
+
+SimulatedBms::~SimulatedBms() = default;
+
+std::vector<CanFrame> SimulatedBms::module_frames(double seconds) {
+    std::vector<CanFrame> frames;
+    for (auto& module : modules_) {
+        std::vector<CanFrame> more = module->unrequested_frames(seconds);
+        frames.insert(frames.end(), more.begin(), more.end());
+    }
+    return frames;
+}
 
 int SimulatedBms::installed_bics() const {
     return static_cast<int>(parameters_[bic_count_table].values[0]);
@@ -314,6 +327,8 @@ std::vector<CanFrame> SimulatedBms::answer_request(const CanFrame& request, doub
         if (identifier == table.read_identifier) return answer_read(table, request, identifier, note);
         if (identifier == table.read_identifier + 2) return answer_save(table, request, identifier, note);
     }
+    for (auto& module : modules_)
+        if (auto answer = module->answer_request(request, seconds, note)) return *answer;
     note = "no handler for " + request.identifier;
     return {};
 }

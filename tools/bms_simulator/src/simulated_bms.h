@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace bms_simulator {
+
+class SimulatedModule;
 
 struct CanFrame {
     std::string identifier;  // 8 upper-case hexadecimal digits
@@ -40,6 +43,9 @@ struct ParameterTable {
 class SimulatedBms {
 public:
     SimulatedBms(const PackSettings& settings, std::string password);
+    ~SimulatedBms();
+    SimulatedBms(const SimulatedBms&) = delete;
+    SimulatedBms& operator=(const SimulatedBms&) = delete;
 
     // 09A10001..09A10005 as the pack stands `seconds` after start.
     std::vector<CanFrame> run_status_frames(double seconds) const;
@@ -55,6 +61,9 @@ public:
     // Read replies of every kept parameter item in turn, for the flood.
     std::size_t parameter_item_total() const;
     CanFrame parameter_reply(std::size_t index) const;
+
+    // What the bus's optional modules send unrequested by now (see simulated_module.h).
+    std::vector<CanFrame> module_frames(double seconds);
 
     int installed_bics() const;
     bool password_matches(const std::string& candidate) const { return candidate == password_; }
@@ -78,6 +87,7 @@ private:
     std::string password_;
     std::vector<ParameterTable> parameters_;
     std::vector<unsigned> cell_info_requests_;  // per BIC number, to alternate the masks sent
+    std::vector<std::unique_ptr<SimulatedModule>> modules_;
 };
 
 }  // namespace bms_simulator

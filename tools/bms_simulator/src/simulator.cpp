@@ -21,6 +21,7 @@ constexpr std::size_t reply_backlog_limit = 32U << 20;  // a peer that reads not
 constexpr std::size_t write_chunk = 65536;
 constexpr auto flood_drain_grace = std::chrono::seconds(5);
 constexpr auto serial_retry_delay = std::chrono::seconds(1);
+constexpr auto module_tick = std::chrono::milliseconds(100);
 
 void report_error(const std::string& text) {
     std::fprintf(stderr, "bms-simulator: error: %s\n", text.c_str());
@@ -283,8 +284,17 @@ void Simulator::report_flood() {
     flood_.reset();
 }
 
+void Simulator::send_module_frames(Clock::time_point now) {
+    if (link_ < 0 || !session_ || now < next_module_tick_) return;
+    next_module_tick_ = now + module_tick;
+    std::vector<std::string> lines;
+    for (const CanFrame& frame : bms_.module_frames(seconds_since_start())) lines.push_back(session_->frame_line(frame));
+    if (!lines.empty()) queue_lines(lines, false);
+}
+
 int Simulator::poll_timeout_ms(Clock::time_point now) const {
     Clock::time_point wake = now + std::chrono::seconds(1);
+    if (link_ >= 0) wake = std::min(wake, next_module_tick_);
     if (exit_time_) wake = std::min(wake, *exit_time_);
     if (options_.serial_device && link_ < 0) wake = std::min(wake, serial_retry_time_);
     if (flood_) {
@@ -304,6 +314,7 @@ int Simulator::run() {
         if (exit_time_ && now >= *exit_time_) break;
         if (options_.serial_device && link_ < 0 && now >= serial_retry_time_) try_open_serial(now);
         advance_flood(now);
+        send_module_frames(now);
         if (link_ >= 0 && !output_.empty()) write_pending();
 
         pollfd watched[2];

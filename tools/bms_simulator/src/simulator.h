@@ -46,6 +46,7 @@ private:
     void queue_lines(const std::vector<std::string>& lines, bool flood);
     bool write_pending();
     void advance_flood(Clock::time_point now);
+    void send_module_frames(Clock::time_point now);
     void report_flood();
     int poll_timeout_ms(Clock::time_point now) const;
     double seconds_since_start() const;
@@ -69,6 +70,8 @@ private:
     std::size_t front_written_ = 0;  // bytes of output_.front() already written
     std::size_t queued_bytes_ = 0;
     std::size_t queued_flood_bytes_ = 0;
+
+    Clock::time_point next_module_tick_{};  // when the modules' unrequested frames are next asked for
 
     std::optional<FloodRun> flood_;
     std::uint64_t flood_lines_written_ = 0;
