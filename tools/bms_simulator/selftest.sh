@@ -29,9 +29,12 @@ fail() {
 
 # --- talking to the simulator ---------------------------------------------
 
-start_simulator() {  # extra options...
+# Unrequested frames of the optional modules are off unless the first argument is "live".
+start_simulator() {  # [live] extra options...
+    local quiet=--no-module-frames
+    if [[ ${1-} == live ]]; then quiet=; shift; fi
     rm -f "$work/port"
-    "$simulator" --tcp 0 --port-file "$work/port" --exit-after 30 --record "$work/record" \
+    "$simulator" --tcp 0 --port-file "$work/port" --exit-after 30 --record "$work/record" $quiet \
         "$@" >"$work/stdout" 2>"$work/stderr" &
     sim_pid=$!
     for _ in $(seq 50); do [[ -s $work/port ]] && break; sleep 0.1; done
@@ -268,6 +271,59 @@ sleep 0.3
 disconnect
 stop_simulator
 
+# --- Register modules: MPPT, charger module, parallel unit ---------------------
+
+# Reads lines until one matches the regular expression (other frames keep coming meanwhile).
+wait_for() {  # regex seconds
+    local deadline=$((SECONDS + $2))
+    while ((SECONDS <= deadline)); do
+        IFS= read -r -t 1 reply <&3 || continue
+        reply=${reply%$'\r'}
+        [[ $reply =~ ^$1$ ]] && return 0
+    done
+    fail "no line /$1/ within $2 s"
+    return 1
+}
+
+start_simulator
+connect
+send "T,$B,6,09A21060,01000000,00000000,"      # firmware: four-byte read reply
+expect "T,$B,7,09A21070,31000000,00010203,"
+send "T,$B,6,09A21060,82000000,05000000,"      # installed count: write echoed, then read back
+expect "T,$B,7,09A21070,82000000,05000000,"
+send "T,$B,6,09A21060,92000000,00050000,"      # wrong size code: no answer
+send "T,$B,6,09A21060,81000000,05000000,"      # read-only register: no answer
+send "T,$B,6,09A21060,02000007,00000000,"      # the MPPT has no register 7: no answer
+send "T,$B,6,09A21060,02000000,00000000,"
+expect "T,$B,7,09A21070,02000000,05000000,"
+send "T,$B,6,09A210A0,0200000B,00000000,"      # charger module maximum voltage 750.0
+expect "T,$B,7,09A210B0,3200000B,443B8000,"
+send "T,$B,6,09A210A0,B2000007,43480000,"      # minimum voltage 200.0
+expect "T,$B,7,09A210B0,B2000007,43480000,"
+send "T,$B,6,09A0FFF0,820000000,2A000000,"     # malformed word: ignored by the line check
+send "T,$B,6,09A0FFF0,82000000,2A000000,"      # parallel address 42
+expect "T,$B,7,09A1FFF1,82000000,2A000000,"
+send "T,$B,6,09A0FFF0,02000000,00000000,"
+expect "T,$B,7,09A1FFF1,02000000,2A000000,"
+disconnect
+stop_simulator
+
+# Live: status frames once a second; the delivered current follows the EMS command, the fault bit
+# follows contradicting settings.
+start_simulator live
+connect
+wait_for "T,$B,7,09A21071,00000000,00000000," 3
+wait_for "T,$B,7,09A210B1,00000000,00000000," 3
+send "T,$B,6,09A21061,41F00000,42480000,"      # EMS: 30 A at 50 V
+wait_for "T,$B,7,09A21071,00000000,41F00000," 3
+send "T,$B,6,09A21060,B0000000,42C80000,"      # adjusted 100 A above the maximum 60 A
+wait_for "T,$B,7,09A21070,B0000000,42C80000," 3
+wait_for "T,$B,7,09A21071,80000000,41F00000," 3
+send "T,$B,6,09A10001,41200000,42480000,"      # the BMS frame is not followed while unlinked
+wait_for "T,$B,7,09A21071,80000000,41F00000," 3
+disconnect
+stop_simulator
+
 # --- --exit-after ends the simulator by itself -------------------------------
 
 "$simulator" --tcp 0 --exit-after 0.5 &
@@ -287,7 +343,7 @@ if command -v socat >/dev/null; then
     socat pty,raw,echo=0,link="$work/tty_sim" pty,raw,echo=0,link="$work/tty_pc" 2>/dev/null &
     socat_pid=$!
     for _ in $(seq 50); do [[ -e $work/tty_sim && -e $work/tty_pc ]] && break; sleep 0.1; done
-    "$simulator" --serial "$work/tty_sim" --baud 115200 --exit-after 10 >/dev/null 2>"$work/stderr" &
+    "$simulator" --serial "$work/tty_sim" --baud 115200 --exit-after 10 --no-module-frames >/dev/null 2>"$work/stderr" &
     sim_pid=$!
     sleep 0.3
     exec 3<>"$work/tty_pc"

@@ -13,6 +13,7 @@ const char* usage_text() {
            "         [--password TEXT] [--ask-password] [--bmc DECIMAL] [--bics N] [--cells N]\n"
            "         [--sensors N] [--cell-mask HEX] [--sensor-mask HEX] [--fault-bits HEX]\n"
            "         [--warning-bits HEX] [--record FILE] [--port-file FILE] [--log]\n"
+           "         [--no-module-frames]\n"
            "         [--flood RATE --flood-seconds S] [--exit-after SECONDS]\n";
 }
 
@@ -63,6 +64,10 @@ ParsedOptions parse_options(int argc, char** argv) {
         }
         if (name == "--log") {
             options.log = true;
+            continue;
+        }
+        if (name == "--no-module-frames") {
+            options.module_frames = false;
             continue;
         }
         if (i + 1 >= argc) return fail(std::string(name) + " needs a value (or is unknown)");

@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> record_file;  // --record FILE
     std::optional<std::string> port_file;    // --port-file FILE
     bool log = false;                     // --log
+    bool module_frames = true;            // off with --no-module-frames
     unsigned long flood_rate = 0;         // --flood RATE (lines per second)
     unsigned long flood_seconds = 0;      // --flood-seconds S
     std::optional<double> exit_after;     // --exit-after SECONDS

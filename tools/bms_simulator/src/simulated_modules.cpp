@@ -1,10 +1,15 @@
 #include "simulated_module.h"
 
+#include "register_module.h"
+
 namespace bms_simulator {
 
 std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     std::vector<std::unique_ptr<SimulatedModule>> modules;
     // One line per module: modules.push_back(std::make_unique<...>());
+    modules.push_back(make_mppt_module());
+    modules.push_back(make_charger_power_module());
+    modules.push_back(make_parallel_unit_module());
     return modules;
 }
 

@@ -285,7 +285,7 @@ void Simulator::report_flood() {
 }
 
 void Simulator::send_module_frames(Clock::time_point now) {
-    if (link_ < 0 || !session_ || now < next_module_tick_) return;
+    if (!options_.module_frames || link_ < 0 || !session_ || now < next_module_tick_) return;
     next_module_tick_ = now + module_tick;
     std::vector<std::string> lines;
     for (const CanFrame& frame : bms_.module_frames(seconds_since_start())) lines.push_back(session_->frame_line(frame));
