@@ -24,7 +24,8 @@ std::optional<std::vector<CanFrame>> ChargingModule::answer_other(const CanFrame
         const bool linked = value('2', r::linked_to_bms) == 1;
         // A frame of the BMS is on the bus anyway: the module takes it only while linked to the BMS.
         if (s.from_bms != linked) {
-            note = name() + " ignores " + request.identifier + (linked ? " (linked to the BMS)" : " (not linked to the BMS)");
+            note = name() + " ignores " + request.identifier +
+                   (linked ? " (linked to the BMS)" : " (not linked to the BMS)");
             return std::vector<CanFrame>{};
         }
         commanded_current_ = current;

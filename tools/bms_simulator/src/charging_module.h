@@ -38,8 +38,8 @@ private:
 
 // Register numbers the charging modules share.
 namespace charging_register {
-constexpr std::uint32_t installed_count = 0, command_timeout = 1, linked_to_bms = 2, max_current = 3,
-                        min_voltage = 7, max_voltage = 0x0B, adjusted_current = 0, firmware = 0;
+constexpr std::uint32_t installed_count = 0, command_timeout = 1, linked_to_bms = 2, max_current = 3, min_voltage = 7,
+                        max_voltage = 0x0B, adjusted_current = 0, firmware = 0;
 }
 
 }  // namespace bms_simulator

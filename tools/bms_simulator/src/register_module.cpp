@@ -59,8 +59,7 @@ bool RegisterModule::due(double seconds, double period) {
 
 std::optional<std::vector<CanFrame>> RegisterModule::answer_request(const CanFrame& request, double seconds,
                                                                     std::string& note) {
-    if (*parse_upper_hex(request.identifier) != request_identifier_)
-        return answer_other(request, seconds, note);
+    if (*parse_upper_hex(request.identifier) != request_identifier_) return answer_other(request, seconds, note);
     const std::string& word1 = request.word1;
     const int flags = hex_digit(word1[0]);
     const char function = word1[1];
@@ -81,15 +80,15 @@ std::optional<std::vector<CanFrame>> RegisterModule::answer_request(const CanFra
         }
         note = "read " + where + " (" + r.name + ")";
         const char size_digit = "0123"[size_code];
-        return std::vector<CanFrame>{{reply, std::string(1, size_digit) + word1.substr(1), value_word(r.value, r.bytes)}};
+        return std::vector<CanFrame>{
+            {reply, std::string(1, size_digit) + word1.substr(1), value_word(r.value, r.bytes)}};
     }
     if (!r.writable) {
         note = where + " is read only";
         return std::vector<CanFrame>{};
     }
     if ((flags & 3) != size_code || (flags & 4) != 0) {
-        note = where + " written with size code " + word1.substr(0, 1) + ", expected " +
-               std::to_string(8 + size_code);
+        note = where + " written with size code " + word1.substr(0, 1) + ", expected " + std::to_string(8 + size_code);
         return std::vector<CanFrame>{};
     }
     const std::string& word2 = request.word2;

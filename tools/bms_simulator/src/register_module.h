@@ -24,7 +24,7 @@ struct ModuleRegister {
     std::uint32_t number;  // register number
     int bytes;             // 1, 2 or 4
     bool writable;
-    std::uint32_t value;   // floats as their bit pattern
+    std::uint32_t value;  // floats as their bit pattern
     const char* name;
 };
 
@@ -51,7 +51,6 @@ protected:
     bool due(double seconds, double period);
 
 private:
-
     std::string name_;
     std::uint32_t request_identifier_;
     std::uint32_t reply_identifier_;

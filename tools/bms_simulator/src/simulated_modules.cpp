@@ -1,6 +1,5 @@
-#include "simulated_module.h"
-
 #include "register_module.h"
+#include "simulated_module.h"
 
 namespace bms_simulator {
 
