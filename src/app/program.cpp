@@ -16,6 +16,7 @@ Program::~Program() {
     windows_.clear();
     if (serial) serial->close();
     if (tcp) tcp->close();
+    if (update_client) update_client->close();
 }
 
 void Program::start() { open_window("MainWindow"); }

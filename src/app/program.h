@@ -32,6 +32,8 @@ public:
     FrameDecoders frame_decoders;
     std::unique_ptr<ui::SerialPort> serial;
     std::unique_ptr<ui::TcpClient> tcp;
+    // The update check's own client, beside the BMS link (earlier releases only use it).
+    std::unique_ptr<ui::TcpClient> update_client;
 
     // Opens MainWindow; its created event runs the start-up sequence.
     void start();

@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "app/state_values.h"
 #include "app/status_refresh.h"
+#include "app/update_check.h"
 #include "bms/cell_view.h"
 #include "bms/counters.h"
 #include "bms/guarded_commands.h"
@@ -32,6 +33,7 @@ void install_subsystems(Program& program) {
     install_status_refresh(program);
     install_blink_timers(program);
     install_error_prompt_window(program);
+    install_update_check(program);
     install_run_status(program);
 }
 

@@ -32,6 +32,8 @@ struct ProgramState {
     std::string chinese_title;
     std::string factory_id_prefix;
     int new_version_available = 0;
+    // Ticks of the update check: 0 idle, 2 connect, 4 request sent, 6 finished for the run.
+    int update_check_step = 0;
 
     // Shared flags and counters.
     int error_flag = 0;

@@ -23,6 +23,7 @@ void install_state_values(Program& p) {
     number("planned_bic_number", &ProgramState::planned_bic_number);
     number("installed_bic_count", &ProgramState::installed_bic_count);
     number("new_version_available", &ProgramState::new_version_available);
+    number("update_check_step", &ProgramState::update_check_step);
     number("shown_bic_cell_count", &ProgramState::shown_bic_cell_count);
     number("shown_bic_sensor_count", &ProgramState::shown_bic_sensor_count);
     number("voltage_channel_mask", &ProgramState::voltage_channel_mask);

@@ -34,9 +34,14 @@ public:
 class TcpClient {
 public:
     virtual ~TcpClient() = default;
-    virtual bool connect(const std::string& host, int port) = 0;  // blocking
-    virtual void close() = 0;
+    // A blocking client returns once the connection stands (true) or has failed (false). A
+    // background client starts the connect and returns at once (false only when it failed at
+    // once); a later failure is silent and leaves it closed.
+    virtual bool connect(const std::string& host, int port) = 0;
+    virtual void close() = 0;  // also gives up a connect in progress
     virtual bool is_open() const = 0;
+    // Sent on the open connection; a background client also keeps what is sent while its connect
+    // is in progress and sends it once connected. Otherwise nothing happens.
     virtual void send(const std::string& bytes) = 0;
     std::function<void(const std::string&)> on_data;  // what has arrived, in order
     std::function<void()> on_closed;                   // the peer closed the connection
@@ -60,7 +65,10 @@ public:
     virtual void beep() = 0;
 
     virtual std::unique_ptr<SerialPort> make_serial_port() = 0;
-    virtual std::unique_ptr<TcpClient> make_tcp_client() = 0;
+    virtual std::unique_ptr<TcpClient> make_tcp_client() = 0;  // blocking connect (the BMS link)
+    // A client whose connect never holds up the UI thread (the update check's); its connection is
+    // its own, beside the BMS link's.
+    virtual std::unique_ptr<TcpClient> make_background_tcp_client() = 0;
 
     // Whole files in the program's directory. read_file gives nullopt for a missing or unreadable
     // file. write_file replaces the file atomically; owner_only restricts its permissions.

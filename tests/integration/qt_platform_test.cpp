@@ -3,7 +3,10 @@
 // through links in the program directory (made with socat).
 #include "ui/qt/qt_platform.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,6 +48,41 @@ struct LocalServer {
             3000);
         return got;
     }
+};
+
+// A port on 127.0.0.1 that was just in use and now refuses connects; 0 when none could be had.
+int closed_local_port() {
+    QTcpServer gone;
+    return gone.listen(QHostAddress::LocalHost, 0) ? gone.serverPort() : 0;
+}
+
+// A listener on 127.0.0.1 that never answers a connect: its accept queue (backlog 0) is filled by
+// one connection of its own, so the kernel drops every further handshake and the connect hangs.
+class SilentListener {
+public:
+    SilentListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(listener_, 0) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (filler_ < 0 || ::connect(filler_, reinterpret_cast<sockaddr*>(&address), size) != 0) port_ = 0;
+    }
+    ~SilentListener() {
+        if (filler_ >= 0) ::close(filler_);
+        if (listener_ >= 0) ::close(listener_);
+    }
+    int port() const { return port_; }  // 0 when it could not be set up
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+    int port_ = 0;
 };
 
 // What a client's events said, in order.
@@ -225,12 +263,8 @@ private slots:
     }
 
     void tcp_refused_connect_fails_at_once() {
-        int port;
-        {
-            QTcpServer gone;
-            QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
-            port = gone.serverPort();
-        }
+        const int port = closed_local_port();
+        QVERIFY(port != 0);
         auto client = platform_->make_tcp_client();
         QElapsedTimer took;
         took.start();
@@ -239,6 +273,61 @@ private slots:
         QVERIFY(!client->is_open());
         QVERIFY(!client->connect("127.0.0.1", 0));
         QVERIFY(!client->connect("127.0.0.1", 70000));
+    }
+
+    void background_connect_to_a_silent_host_keeps_the_event_loop_running() {
+        SilentListener silent;
+        QVERIFY(silent.port() != 0);
+        auto client = platform_->make_background_tcp_client();
+        ui::Timer timer(*platform_, "t");
+        int ticks = 0;
+        timer.on_tick = [&] { ++ticks; };
+        timer.set_period(20);
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(client->connect("127.0.0.1", silent.port()));
+        QVERIFY(took.elapsed() < 500);  // the blocking kind would wait its 3000 ms here
+        QVERIFY(!client->is_open());
+        client->send("BMS-RV57-Windows,20240830,\r\n");  // kept for a connection that never comes
+        platform_->wait_dispatching(600);
+        QVERIFY(ticks >= 5);  // 20 ms ticks throughout, with room for a loaded machine
+        QVERIFY(!client->is_open());
+        client->close();  // gives the connect up
+        QVERIFY(!client->is_open());
+        timer.set_period(0);
+    }
+
+    void background_client_sends_what_was_sent_while_connecting() {
+        LocalServer far;
+        auto client = platform_->make_background_tcp_client();
+        ClientEvents seen;
+        seen.attach(*client);
+        QVERIFY(client->connect("127.0.0.1", far.port()));
+        client->send("BMS-RV57-Windows,20231206,\r\n");
+        QVERIFY(far.accept());
+        QTRY_VERIFY(client->is_open());
+        QCOMPARE(far.read_until(28), QByteArray("BMS-RV57-Windows,20231206,\r\n"));
+        far.peer->write("1");
+        far.peer->flush();
+        QTRY_COMPARE(seen.data, std::string("1"));
+        client->close();
+        QVERIFY(!client->is_open());
+        QTRY_COMPARE(far.peer->state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(seen.events, std::vector<std::string>{"data 1"});
+    }
+
+    void background_connect_refused_leaves_the_client_closed() {
+        const int port = closed_local_port();
+        QVERIFY(port != 0);
+        auto client = platform_->make_background_tcp_client();
+        ClientEvents seen;
+        seen.attach(*client);
+        client->connect("127.0.0.1", port);  // true or false: the refusal may come at once or later
+        client->send("nothing reaches anyone");
+        QTest::qWait(200);
+        QVERIFY(!client->is_open());
+        QVERIFY(seen.events.empty());
+        QVERIFY(!client->connect("127.0.0.1", 0));
     }
 
     void serial_names_lead_to_devices_data() {

@@ -253,6 +253,7 @@ private:
             platform_->advance(ms);
             return;
         }
+        if (cmd == "peer" && t.size() >= 2 && t[1].text == "update") return cmd_peer_update(t);
         if (cmd == "peer") return cmd_peer(t, 1, 0);
         if (cmd == "later") {
             long long ms;
@@ -331,9 +332,45 @@ private:
         else platform_->deliver_serial(t[at + 1].text);
     }
 
+    // The update client's traffic is its own: it never mixes with the BMS link's.
+    void cmd_peer_update(const std::vector<Token>& t) {
+        if (t.size() != 3 || !t[2].quoted) return fail("usage: peer update \"bytes\"");
+        if (need_started()) platform_->deliver_background_tcp(t[2].text);
+    }
+
+    // expect update-sent "bytes" | no-update-sent | update-link "..."; false when `what` is none of them.
+    bool expect_update(const std::vector<Token>& t, const std::string& what) {
+        if (what == "update-sent") {
+            if (!args(t, 3, "expect update-sent \"bytes\"") || !need_started()) return true;
+            auto& sent = platform_->background_sent;
+            if (sent.empty()) {
+                mismatch("update line", t[2].text, "(nothing sent)");
+                return true;
+            }
+            const std::string actual = sent.front();
+            sent.pop_front();
+            if (actual != t[2].text) mismatch("update line", t[2].text, actual);
+            return true;
+        }
+        if (what == "no-update-sent") {
+            if (!args(t, 2, "expect no-update-sent")) return true;
+            if (!platform_->background_sent.empty())
+                mismatch("update line", "(nothing)", platform_->background_sent.front());
+            return true;
+        }
+        if (what == "update-link") {
+            if (!args(t, 3, "expect update-link \"...\"")) return true;
+            const std::string actual = platform_->background_link_description();
+            if (actual != t[2].text) mismatch("update link", t[2].text, actual);
+            return true;
+        }
+        return false;
+    }
+
     void cmd_expect(const std::vector<Token>& t) {
         if (t.size() < 2) return fail("usage: expect ...");
         const std::string& what = t[1].text;
+        if (expect_update(t, what)) return;
         if (what == "sent") {
             if (!args(t, 3, "expect sent \"bytes\"") || !need_started()) return;
             if (platform_->sent.empty()) return mismatch("sent line", t[2].text, "(nothing sent)");

@@ -35,33 +35,43 @@ private:
     HeadlessPlatform& p_;
 };
 
+// The BMS link's client (blocking) or a background client; each kind has its own connection slot,
+// so the two never see each other's traffic. Connects are instant in virtual time.
 class FakeTcpClient : public TcpClient {
 public:
-    explicit FakeTcpClient(HeadlessPlatform& p) : p_(p) { p_.tcp_objects_.insert(this); }
+    FakeTcpClient(HeadlessPlatform& p, bool background) : p_(p), background_(background) {
+        p_.tcp_objects_.insert(this);
+    }
     ~FakeTcpClient() override {
         close();
         p_.tcp_objects_.erase(this);
     }
     bool connect(const std::string& host, int port) override {
         if (is_open()) close();
-        if (!p_.tcp_servers_.count({host, port}) || p_.open_tcp_) return false;
+        FakeTcpClient*& open = slot();
+        if (!p_.tcp_servers_.count({host, port}) || open) return false;
         host_ = host;
         port_ = port;
-        p_.open_tcp_ = this;
+        open = this;
         return true;
     }
     void close() override {
-        if (p_.open_tcp_ == this) p_.open_tcp_ = nullptr;
+        if (slot() == this) slot() = nullptr;
     }
-    bool is_open() const override { return p_.open_tcp_ == this; }
+    bool is_open() const override { return slot() == this; }
     void send(const std::string& bytes) override {
-        if (is_open()) p_.sent.push_back({"tcp", bytes});
+        if (!is_open()) return;
+        if (background_) p_.background_sent.push_back(bytes);
+        else p_.sent.push_back({"tcp", bytes});
     }
-    std::string host_;
-    int port_ = 0;
+    std::string description() const { return "tcp " + host_ + " " + std::to_string(port_); }
 
 private:
+    FakeTcpClient*& slot() const { return background_ ? p_.open_background_tcp_ : p_.open_tcp_; }
     HeadlessPlatform& p_;
+    const bool background_;
+    std::string host_;
+    int port_ = 0;
 };
 
 HeadlessPlatform::HeadlessPlatform(std::string program_directory) : files_(std::move(program_directory)) {}
@@ -83,10 +93,17 @@ void HeadlessPlatform::message_box(const std::string& text, const std::string& t
 }
 
 std::unique_ptr<SerialPort> HeadlessPlatform::make_serial_port() { return std::make_unique<FakeSerialPort>(*this); }
-std::unique_ptr<TcpClient> HeadlessPlatform::make_tcp_client() { return std::make_unique<FakeTcpClient>(*this); }
+std::unique_ptr<TcpClient> HeadlessPlatform::make_tcp_client() { return std::make_unique<FakeTcpClient>(*this, false); }
+std::unique_ptr<TcpClient> HeadlessPlatform::make_background_tcp_client() {
+    return std::make_unique<FakeTcpClient>(*this, true);
+}
 
 void HeadlessPlatform::deliver_tcp(const std::string& bytes) {
     if (open_tcp_ && open_tcp_->on_data) open_tcp_->on_data(bytes);
+}
+
+void HeadlessPlatform::deliver_background_tcp(const std::string& bytes) {
+    if (open_background_tcp_ && open_background_tcp_->on_data) open_background_tcp_->on_data(bytes);
 }
 
 void HeadlessPlatform::deliver_serial(const std::string& bytes) {
@@ -161,9 +178,13 @@ std::string HeadlessPlatform::open_link_description() const {
     }
     if (open_tcp_) {
         if (!parts.empty()) parts += "; ";
-        parts += "tcp " + open_tcp_->host_ + " " + std::to_string(open_tcp_->port_);
+        parts += open_tcp_->description();
     }
     return parts.empty() ? "none" : parts;
+}
+
+std::string HeadlessPlatform::background_link_description() const {
+    return open_background_tcp_ ? open_background_tcp_->description() : "none";
 }
 
 }  // namespace ui

@@ -37,6 +37,7 @@ public:
 
     // Far-end actions.
     void deliver_tcp(const std::string& bytes);
+    void deliver_background_tcp(const std::string& bytes);  // a data event of the background client
     void deliver_serial(const std::string& bytes);
     void close_tcp_by_peer();
     void deliver_later(std::int64_t delay_ms, bool tcp, std::string bytes);
@@ -45,11 +46,13 @@ public:
     void advance(std::int64_t ms);
 
     // What the program did.
-    std::deque<SentLine> sent;
+    std::deque<SentLine> sent;                // on the serial port and the BMS link's TCP client
+    std::deque<std::string> background_sent;  // on the background TCP client
     std::deque<MessageBoxRecord> message_boxes;
     std::vector<std::string> diagnostics;
     int beeps = 0;
-    std::string open_link_description() const;  // "none", "serial COM3 115200 8N2", "tcp host 8000"
+    std::string open_link_description() const;        // "none", "serial COM3 115200 8N2", "tcp host 8000"
+    std::string background_link_description() const;  // "none" or "tcp host 3050"
     bool quit_requested = false;
 
     // Platform.
@@ -62,6 +65,7 @@ public:
     void beep() override { ++beeps; }
     std::unique_ptr<SerialPort> make_serial_port() override;
     std::unique_ptr<TcpClient> make_tcp_client() override;
+    std::unique_ptr<TcpClient> make_background_tcp_client() override;
     std::optional<std::string> read_file(const std::string& name) override { return files_.read(name); }
     bool write_file(const std::string& name, const std::string& bytes, bool owner_only) override {
         return files_.write(name, bytes, owner_only);
@@ -93,6 +97,7 @@ private:
     std::set<std::pair<std::string, int>> tcp_servers_;
     class FakeSerialPort* open_serial_ = nullptr;
     class FakeTcpClient* open_tcp_ = nullptr;
+    class FakeTcpClient* open_background_tcp_ = nullptr;
     std::set<FakeSerialPort*> serial_objects_;
     std::set<FakeTcpClient*> tcp_objects_;
 };

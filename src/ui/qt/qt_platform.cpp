@@ -138,6 +138,10 @@ std::unique_ptr<TcpClient> QtPlatform::make_tcp_client() {
     return std::make_unique<QtTcpClient>();
 }
 
+std::unique_ptr<TcpClient> QtPlatform::make_background_tcp_client() {
+    return std::make_unique<QtTcpClient>(QtTcpClient::Connect::background);
+}
+
 void QtPlatform::wait_dispatching(int ms) {
     QEventLoop loop;
     QTimer::singleShot(std::max(0, ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);

@@ -44,6 +44,7 @@ public:
     void beep() override;
     std::unique_ptr<SerialPort> make_serial_port() override;
     std::unique_ptr<TcpClient> make_tcp_client() override;
+    std::unique_ptr<TcpClient> make_background_tcp_client() override;
     std::optional<std::string> read_file(const std::string& name) override { return files_.read(name); }
     bool write_file(const std::string& name, const std::string& bytes, bool owner_only) override {
         return files_.write(name, bytes, owner_only);

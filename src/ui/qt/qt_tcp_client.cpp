@@ -39,6 +39,16 @@ bool QtTcpClient::connect(const std::string& host, int port) {
     close();
     if (port <= 0 || port > 65535 || host.empty()) return false;
     auto* socket = new QTcpSocket;
+    if (kind_ == Connect::background) {
+        // The name lookup and the connect run on; a failure, even one inside connectToHost, only
+        // gives the socket up.
+        watch(socket);
+        QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [this] { connect_failed(); });
+        QObject::connect(socket, &QAbstractSocket::connected, socket,
+                         [socket] { socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+        socket->connectToHost(to_qstring(host), static_cast<quint16>(port));
+        return socket_ != nullptr;
+    }
     socket->connectToHost(to_qstring(host), static_cast<quint16>(port));
     // Blocking on purpose and without dispatching events: nothing else runs until the answer.
     if (!socket->waitForConnected(connect_timeout_ms)) {
@@ -47,11 +57,21 @@ bool QtTcpClient::connect(const std::string& host, int port) {
         return false;
     }
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    watch(socket);
+    return true;
+}
+
+void QtTcpClient::watch(QTcpSocket* socket) {
     socket_ = socket;
     connection_ = std::make_shared<int>(0);
     QObject::connect(socket_, &QTcpSocket::readyRead, socket_, [this] { deliver_received(); });
     QObject::connect(socket_, &QTcpSocket::disconnected, socket_, [this] { peer_closed(); });
-    return true;
+}
+
+void QtTcpClient::connect_failed() {
+    // Errors of an open connection end in its disconnected signal, and a connect still trying the
+    // host's next address goes on; only a connect that has given up stops here.
+    if (socket_ && socket_->state() == QAbstractSocket::UnconnectedState) close();
 }
 
 void QtTcpClient::deliver_received() {
@@ -90,9 +110,13 @@ bool QtTcpClient::is_open() const {
 }
 
 void QtTcpClient::send(const std::string& bytes) {
-    if (!is_open()) return;
+    // A background connect in progress keeps the bytes in the socket until the connection stands.
+    const bool connecting =
+        kind_ == Connect::background && socket_ &&
+        (socket_->state() == QAbstractSocket::HostLookupState || socket_->state() == QAbstractSocket::ConnectingState);
+    if (!is_open() && !connecting) return;
     socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
-    socket_->flush();  // to the kernel now; the rest, if any, from the event loop
+    if (!connecting) socket_->flush();  // to the kernel now; the rest, if any, from the event loop
 }
 
 }  // namespace ui

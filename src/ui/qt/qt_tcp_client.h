@@ -1,7 +1,8 @@
 #pragma once
-// A TCP client on QTcpSocket. The connect blocks (the program waits for its answer, as it did on
-// Windows) for at most connect_timeout_ms; data and the peer's close arrive as events on the UI
-// thread, in the order they came.
+// A TCP client on QTcpSocket. The blocking kind (the BMS link) waits for the connect's answer, as it
+// did on Windows, for at most connect_timeout_ms; the background kind (the update check) only starts
+// the connect, so a host that never answers cannot freeze the window. Data and the peer's close
+// arrive as events on the UI thread, in the order they came.
 #include <memory>
 #include <string>
 
@@ -17,7 +18,8 @@ public:
     // leave the window frozen for long.
     static constexpr int connect_timeout_ms = 3000;
 
-    QtTcpClient() = default;
+    enum class Connect { blocking, background };
+    explicit QtTcpClient(Connect kind = Connect::blocking) : kind_(kind) {}
     ~QtTcpClient() override;
 
     bool connect(const std::string& host, int port) override;
@@ -26,10 +28,13 @@ public:
     void send(const std::string& bytes) override;
 
 private:
+    void watch(QTcpSocket* socket);
     void deliver_received();
     void peer_closed();
+    void connect_failed();
 
-    QTcpSocket* socket_ = nullptr;  // one per connection; given up with deleteLater
+    const Connect kind_;
+    QTcpSocket* socket_ = nullptr;  // one per connection (or connect in progress); given up with deleteLater
     // Lets a delivery notice that a handler closed, reconnected or destroyed the client under it.
     std::shared_ptr<int> connection_;
 };
