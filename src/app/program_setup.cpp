@@ -9,6 +9,7 @@
 #include "app/status_refresh.h"
 #include "app/update_check.h"
 #include "bms/cell_view.h"
+#include "bms/charger_control.h"
 #include "bms/counters.h"
 #include "bms/guarded_commands.h"
 #include "bms/parameter_table.h"
@@ -26,6 +27,7 @@ void install_subsystems(Program& program) {
     install_link_control(program);
     install_cell_view(program);
     install_bms_parameters(program);
+    install_charger_control(program);
     install_counters(program);
     install_guarded_commands(program);
     install_password_exchange(program);

@@ -25,13 +25,12 @@ std::string filled_word(std::string head) {
     return head;
 }
 
-struct EncodedSave {
-    std::string value_field;  // goes after the item in data word 1
-    std::string word2 = no_value_word;
-};
+using EncodedSave = ParameterSave;
 
 // The value as it goes on the wire, or nullopt when the input fails the row's check.
-std::optional<EncodedSave> encode_input(const ParameterRow& row, const ui::Control& input) {
+std::optional<EncodedSave> encode_input(const ParameterRow& row, const ui::Window& w) {
+    if (row.shape && row.shape->encode) return row.shape->encode(row, w);
+    const ui::Control& input = w.control(row.input);
     if (row.value == ParameterValue::option || row.value == ParameterValue::item_text) {
         const int index = input.index();
         if (index < 0 || index >= static_cast<int>(input.items().size())) return std::nullopt;
@@ -54,6 +53,7 @@ std::optional<EncodedSave> encode_input(const ParameterRow& row, const ui::Contr
 // The text a reply's value field shows in the row's label; nullopt leaves the label alone.
 std::optional<std::string> shown_value(const ParameterRow& row, const std::string& word1, const std::string& word2,
                                        size_t start) {
+    if (row.shape && row.shape->shown) return row.shape->shown(row, word1, word2, start);
     switch (row.value) {
         case ParameterValue::unsigned_byte:
             return std::to_string(hex_value(chars(word1, start, 2)));
@@ -103,7 +103,7 @@ void read_parameter(Program& p, const ParameterFamily& family, const ParameterRo
 
 void save_parameter(Program& p, const ParameterFamily& family, const ParameterRow& row) {
     ui::Window& w = p.main();
-    std::optional<EncodedSave> encoded = encode_input(row, w.control(row.input));
+    std::optional<EncodedSave> encoded = encode_input(row, w);
     if (!encoded) {
         p.state.error_flag = 1;
         return;
@@ -158,11 +158,11 @@ void install_parameter_families(Program& p, std::span<const ParameterFamily> fam
         for (const auto& family : families)
             for (const auto& row : family.rows) {
                 w.part<RowValueLabels>().add(row, w.control(row.value_label));
-                w.control(row.input);
+                if (row.input) w.control(row.input);
                 const ParameterFamily* f = &family;
                 const ParameterRow* r = &row;
-                w.control(row.read_button).on_click = [&p, f, r] { read_parameter(p, *f, *r); };
-                w.control(row.save_button).on_click = [&p, f, r] { save_parameter(p, *f, *r); };
+                if (row.read_button) w.control(row.read_button).on_click = [&p, f, r] { read_parameter(p, *f, *r); };
+                if (row.save_button) w.control(row.save_button).on_click = [&p, f, r] { save_parameter(p, *f, *r); };
             }
     });
     for (const auto& family : families) {

@@ -11,12 +11,35 @@
 //   single reply  value from char 1    group reply  item, value from char 3 (real: data word 2)
 //   single ack    "AA" in chars 1-2    group ack    item + "AA" in chars 1-4
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+namespace ui {
+class Window;
+}
+
 namespace bms {
 class Program;
+struct ParameterRow;
+
+// What a save sends: the value field after the item in data word 1 (then "F" fill), and data word 2.
+struct ParameterSave {
+    std::string value_field;
+    std::string word2 = "FFFFFFFF";
+};
+
+// A row shape the value kinds below do not cover, as functions; a null function leaves that side
+// to the row's `value`.
+struct ParameterShape {
+    // The save from the window's inputs; nullopt when they fail the row's check.
+    std::optional<ParameterSave> (*encode)(const ParameterRow& row, const ui::Window& w) = nullptr;
+    // The reply's text for the row's label (a group's value field starts at `start` of data word 1);
+    // nullopt leaves the label alone.
+    std::optional<std::string> (*shown)(const ParameterRow& row, const std::string& word1, const std::string& word2,
+                                        size_t start) = nullptr;
+};
 
 enum class ParameterValue {
     unsigned_byte,  // integer through integer_to_hex2, shown in decimal
@@ -34,8 +57,8 @@ struct ParameterRow {
     const char* item = nullptr;  // "00".."0B" in a group; nullptr for a single-value parameter
     ParameterValue value = ParameterValue::unsigned_byte;
     const char* value_label = nullptr;
-    const char* read_button = nullptr;
-    const char* input = nullptr;  // edit box, or combo box for option and item_text rows
+    const char* read_button = nullptr;  // nullptr: a row without a read (or save, or input) of its own
+    const char* input = nullptr;        // edit box, or combo box for option and item_text rows
     const char* save_button = nullptr;
     const char* save_routine = nullptr;  // the name other windows run it by
     // Integer rows: the accepted values, inclusive. Where no upper bound is given the field's width
@@ -45,6 +68,8 @@ struct ParameterRow {
     int decimals = 0;  // real rows
     const char* shown_00 = nullptr;
     const char* shown_01 = nullptr;
+    const ParameterShape* shape = nullptr;
+    const char* read_routine = nullptr;  // the read's name, where it has one
 };
 
 struct ParameterFamily {

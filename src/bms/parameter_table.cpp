@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/program.h"
+#include "bms/charger_control.h"
 #include "text/conversions.h"
 
 namespace bms {
@@ -244,7 +245,7 @@ std::span<const ParameterFamily> bms_parameter_families() {
 
 bool run_parameter_save(Program& p, std::string_view routine) {
     ParameterRowRef ref = find_save_routine(families, routine);
-    if (!ref.row) return false;
+    if (!ref.row) return run_charger_control_save(p, routine);
     save_parameter(p, *ref.family, *ref.row);
     return true;
 }

@@ -13,7 +13,8 @@ class Program;
 
 std::span<const ParameterFamily> bms_parameter_families();
 
-// Runs a save routine by its name ("save_rated_capacity", ...), exactly as a click on its button does.
+// Runs a save routine by its name ("save_rated_capacity", ..., and the charger control module's,
+// bms/charger_control.h), exactly as a click on its button does.
 // False, and nothing done, for a name that is not a parameter save routine.
 bool run_parameter_save(Program& p, std::string_view routine);
 
