@@ -156,8 +156,9 @@ void toggle_connection(Program& p) {
     call_hook(p.hooks.reset_bic_view);
     s.remote_password_accepted = 0;
     s.bic_count_known = 0;
-    s.warning_flags = 0;
-    s.fault_flags = 0;
+    // Only the first fault and warning flag (BIC communication): the other lamps still show the last frame.
+    s.warning_flags &= ~1u;
+    s.fault_flags &= ~1u;
     s.remote_hello_pending = 0;
 
     if (is_link_running(p)) {
