@@ -14,6 +14,7 @@ Program::~Program() {
     // Windows go before the links whose events their handlers may reference; their views first.
     for (auto& [name, window] : windows_) platform.window_closing(*window);
     windows_.clear();
+    retired_windows_.clear();
     if (serial) serial->close();
     if (tcp) tcp->close();
     if (update_client) update_client->close();
@@ -46,6 +47,7 @@ std::map<std::string, std::string> Program::form_placeholders() const {
 
 ui::Window* Program::open_window(const std::string& name) {
     if (ui::Window* w = window(name)) return w;
+    free_retired_windows();
     if (!ui::form_exists(name)) return nullptr;
     auto built = ui::build_window(platform, name, ui::FormContext{release.version, form_placeholders()});
     ui::Window& w = *built;
@@ -67,8 +69,31 @@ void Program::destroy_window(const std::string& name) {
     if (it == windows_.end()) return;
     std::unique_ptr<ui::Window> gone = std::move(it->second);
     windows_.erase(it);
-    gone.reset();
+    if (wait_depth_ > 0) {
+        // A handler suspended in a wait may belong to it: keep the object, silence its timers.
+        for (ui::Timer* t : gone->timers()) t->set_period(0);
+        retired_windows_.push_back(std::move(gone));
+    } else {
+        gone.reset();
+        free_retired_windows();
+    }
     if (name == "MainWindow") platform.quit();
+}
+
+void Program::free_retired_windows() {
+    if (wait_depth_ == 0) retired_windows_.clear();
+}
+
+bool Program::wait_while_dispatching(const ui::Window& w, int ms) {
+    ++wait_depth_;
+    try {
+        platform.wait_dispatching(ms);
+    } catch (...) {
+        --wait_depth_;
+        throw;
+    }
+    --wait_depth_;
+    return window(w.name()) == &w;
 }
 
 void Program::close_window_by_user(const std::string& name) { destroy_window(name); }

@@ -51,6 +51,16 @@ public:
     // The user closes a window.
     void close_window_by_user(const std::string& name);
 
+    // The wait of a handler that waits: ms milliseconds while events keep being dispatched, so
+    // received lines, timer ticks and other clicks run nested inside it. True when `window` (the
+    // handler's own) still exists afterwards; when false the handler stops at once and touches none
+    // of that window's controls. A window destroyed during a wait is kept hidden, its timers
+    // stopped, until no wait is running, so the frames of the handlers suspended in it stay valid
+    // and a window opened anew under the same name is never mistaken for it.
+    bool wait_while_dispatching(const ui::Window& window, int ms);
+    // How many waits are running now (nested ones count each).
+    int wait_depth() const { return wait_depth_; }
+
     // Code that binds a window's controls and events when it is created. Several subsystems may
     // bind parts of one window; binders run in the order they were added.
     using WindowBinder = std::function<void(Program&, ui::Window&)>;
@@ -67,6 +77,10 @@ private:
     std::map<std::string, std::unique_ptr<ui::Window>, std::less<>> windows_;
     std::map<std::string, std::vector<WindowBinder>> binders_;
     std::map<std::string, std::function<std::string()>> state_values_;
+    int wait_depth_ = 0;
+    // Windows destroyed while a wait was running; freed once none runs.
+    std::vector<std::unique_ptr<ui::Window>> retired_windows_;
+    void free_retired_windows();
 };
 
 }  // namespace bms

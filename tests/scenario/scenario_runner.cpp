@@ -255,12 +255,7 @@ private:
         }
         if (cmd == "peer" && t.size() >= 2 && t[1].text == "update") return cmd_peer_update(t);
         if (cmd == "peer") return cmd_peer(t, 1, 0);
-        if (cmd == "later") {
-            long long ms;
-            if (t.size() < 2 || !parse_int(t[1].text, ms) || ms < 0) return fail("usage: later MS peer tcp|serial \"bytes\"");
-            if (t.size() < 3 || t[2].text != "peer") return fail("usage: later MS peer tcp|serial \"bytes\"");
-            return cmd_peer(t, 3, ms);
-        }
+        if (cmd == "later") return cmd_later(t);
         if (cmd == "skip-sent") {
             platform_->sent.clear();
             return;
@@ -315,6 +310,36 @@ private:
         else if (cmd == "type") c->user_type(t[2].text);
         else if (cmd == "select") c->user_select(static_cast<int>(n));
         else c->user_tab(static_cast<int>(n));
+    }
+
+    // later MS peer ... | later MS click Window.control | later MS close Window: the action runs MS ms
+    // from now, in time order with the timers, also inside a handler's nested wait.
+    void cmd_later(const std::vector<Token>& t) {
+        const char* usage = "usage: later MS peer tcp|serial \"bytes\" | later MS click Window.control | later MS close Window";
+        long long ms;
+        if (t.size() < 3 || !parse_int(t[1].text, ms) || ms < 0) return fail(usage);
+        const std::string& what = t[2].text;
+        if (what == "peer") return cmd_peer(t, 3, ms);
+        if ((what != "click" && what != "close") || t.size() != 4) return fail(usage);
+        if (!need_started()) return;
+        std::string wname, cname;
+        if (!split_target(t[3].text, wname, cname)) return;
+        if (what == "click" && cname.empty()) return fail("a control is needed: " + t[3].text);
+        if (what == "close" && !cname.empty()) return fail("usage: later MS close Window");
+        const std::vector<Token> action(t.begin() + 2, t.end());
+        if (ms == 0) return execute(action);
+        const int line = line_no_;
+        platform_->act_later(ms, [this, action, line] {
+            // Failures of the action are reported at the line that scheduled it.
+            const int outer = line_no_;
+            line_no_ = line;
+            try {
+                execute(action);
+            } catch (const std::exception& e) {
+                fail(std::string("the program failed: ") + e.what());
+            }
+            line_no_ = outer;
+        });
     }
 
     void cmd_peer(const std::vector<Token>& t, size_t at, long long delay) {

@@ -122,7 +122,14 @@ void HeadlessPlatform::close_tcp_by_peer() {
 }
 
 void HeadlessPlatform::deliver_later(std::int64_t delay_ms, bool tcp, std::string bytes) {
-    deliveries_.push_back({now_ + std::max<std::int64_t>(0, delay_ms), next_order_++, tcp, std::move(bytes)});
+    act_later(delay_ms, [this, tcp, bytes = std::move(bytes)] {
+        if (tcp) deliver_tcp(bytes);
+        else deliver_serial(bytes);
+    });
+}
+
+void HeadlessPlatform::act_later(std::int64_t delay_ms, std::function<void()> action) {
+    deliveries_.push_back({now_ + std::max<std::int64_t>(0, delay_ms), next_order_++, std::move(action)});
 }
 
 void HeadlessPlatform::advance(std::int64_t ms) {
@@ -153,8 +160,7 @@ void HeadlessPlatform::advance(std::int64_t ms) {
         if (delivery >= 0) {
             Delivery d = std::move(deliveries_[delivery]);
             deliveries_.erase(deliveries_.begin() + delivery);
-            if (d.tcp) deliver_tcp(d.bytes);
-            else deliver_serial(d.bytes);
+            if (d.action) d.action();
             continue;
         }
         // Next tick one period on; a period set inside the tick has already rescheduled the timer.

@@ -4,6 +4,7 @@
 // in a directory the test chooses.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -41,6 +42,9 @@ public:
     void deliver_serial(const std::string& bytes);
     void close_tcp_by_peer();
     void deliver_later(std::int64_t delay_ms, bool tcp, std::string bytes);
+    // Any far-end or user action, delay_ms from now (also inside a nested wait), in time order with
+    // the timers and deliveries.
+    void act_later(std::int64_t delay_ms, std::function<void()> action);
 
     // Moves the virtual clock on by ms, running due timers and deliveries in time order.
     void advance(std::int64_t ms);
@@ -85,8 +89,7 @@ private:
     struct Delivery {
         std::int64_t due;
         std::uint64_t order;
-        bool tcp;
-        std::string bytes;
+        std::function<void()> action;
     };
     DirectoryFiles files_;
     std::int64_t now_ = 0;

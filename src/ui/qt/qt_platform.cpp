@@ -52,6 +52,7 @@ QtPlatform::QtPlatform(std::string program_directory) : files_(std::move(program
 
 QtPlatform::~QtPlatform() {
     for (auto& [window, view] : views_) delete view.data();
+    for (auto& view : closed_during_waits_) delete view.data();
     // Timers, views and sockets given up during the run are deleted from the event loop; flush them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -74,7 +75,11 @@ void QtPlatform::window_opened(Window& window) {
 void QtPlatform::window_closing(Window& window) {
     auto it = views_.find(&window);
     if (it == views_.end()) return;
-    if (it->second) it->second->detach();
+    if (QPointer<WindowView> view = it->second) {
+        view->detach();
+        if (waits_ > 0) closed_during_waits_.push_back(view);
+        else view->deleteLater();
+    }
     views_.erase(it);
 }
 
@@ -145,7 +150,13 @@ std::unique_ptr<TcpClient> QtPlatform::make_background_tcp_client() {
 void QtPlatform::wait_dispatching(int ms) {
     QEventLoop loop;
     QTimer::singleShot(std::max(0, ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    ++waits_;
     loop.exec();
+    if (--waits_ > 0) return;
+    // Posted from here, the deletions wait until the event that started the outermost wait is done.
+    for (auto& view : closed_during_waits_)
+        if (view) view->deleteLater();
+    closed_during_waits_.clear();
 }
 
 void QtPlatform::quit() {

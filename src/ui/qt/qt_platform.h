@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "ui/files.h"
 #include "ui/platform.h"
@@ -63,6 +64,10 @@ private:
     QElapsedTimer clock_;
     std::map<const Window*, QPointer<WindowView>> views_;
     bool quit_requested_ = false;
+    // Nested waits running now, and the views of windows closed during them: a view is deleted only
+    // once no wait runs, since the event that started the waiting handler may be one of its widgets'.
+    int waits_ = 0;
+    std::vector<QPointer<WindowView>> closed_during_waits_;
 };
 
 }  // namespace ui

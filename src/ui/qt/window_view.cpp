@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 
 #include "ui/qt/control_view.h"
@@ -58,7 +59,6 @@ void WindowView::detach() {
     update_timer_.stop();
     dirty_.clear();
     hide();
-    deleteLater();
 }
 
 ControlView& WindowView::build(Control& control, std::set<const Control*>& building) {
@@ -108,38 +108,43 @@ void WindowView::connect_user_actions(ControlView& view) {
         case ControlKind::radio:
             connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, this, [this, v] {
                 if (!window_) return;
+                QPointer<WindowView> self(this);
                 v->control().user_click();
-                resync(*v);
+                if (self) resync(*v);
             });
             break;
         case ControlKind::edit:
             if (auto* line = qobject_cast<QLineEdit*>(w)) {
                 connect(line, &QLineEdit::textEdited, this, [this, v](const QString& text) {
                     if (!window_) return;
+                    QPointer<WindowView> self(this);
                     v->control().user_type(to_utf8(text));
-                    resync(*v);
+                    if (self) resync(*v);
                 });
             } else {
                 auto* box = static_cast<QPlainTextEdit*>(w);
                 connect(box, &QPlainTextEdit::textChanged, this, [this, v, box] {
                     if (!window_) return;
+                    QPointer<WindowView> self(this);
                     v->control().user_type(from_display_text(box->toPlainText()));
-                    resync(*v);
+                    if (self) resync(*v);
                 });
             }
             break;
         case ControlKind::combo:
             connect(static_cast<QComboBox*>(w), &QComboBox::activated, this, [this, v](int index) {
                 if (!window_) return;
+                QPointer<WindowView> self(this);
                 v->control().user_select(index);
-                resync(*v);
+                if (self) resync(*v);
             });
             break;
         case ControlKind::tabs:
             connect(static_cast<QTabWidget*>(w), &QTabWidget::currentChanged, this, [this, v](int page) {
                 if (!window_) return;
+                QPointer<WindowView> self(this);
                 v->control().user_tab(page);
-                resync(*v);
+                if (self) resync(*v);
             });
             break;
         case ControlKind::label:
@@ -170,8 +175,9 @@ bool WindowView::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         ControlView* v = view_of(watched);
         if (v && mouse->button() == Qt::LeftButton && v->widget()->rect().contains(mouse->position().toPoint())) {
+            QPointer<WindowView> self(this);
             v->control().user_click();
-            resync(*v);
+            if (self) resync(*v);
             return true;
         }
     }

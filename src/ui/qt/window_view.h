@@ -23,8 +23,8 @@ public:
     WindowView(Window& window, QtPlatform& platform);
     ~WindowView() override;
 
-    // The model window is about to go: forget it, hide, and delete this view from the event loop
-    // (the call may come from inside one of this view's own event handlers).
+    // The model window is about to go: forget it and hide. The platform deletes the view later from
+    // the event loop (the call may come from inside one of this view's own event handlers).
     void detach();
     // Puts every pending model change on the widgets now; shows the window the first time.
     void apply_changes();
