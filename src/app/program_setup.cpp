@@ -8,15 +8,18 @@
 #include "app/state_values.h"
 #include "app/status_refresh.h"
 #include "app/update_check.h"
+#include "bms/bic_configuration.h"
 #include "bms/cell_view.h"
 #include "bms/charger_control.h"
 #include "bms/counters.h"
+#include "bms/detection_calibration.h"
 #include "bms/guarded_commands.h"
 #include "bms/parameter_table.h"
 #include "bms/run_status.h"
 #include "link/debug_message_window.h"
 #include "link/link_control.h"
 #include "link/password_exchange.h"
+#include "variants/bic_count_replies.h"
 
 namespace bms {
 
@@ -28,6 +31,9 @@ void install_subsystems(Program& program) {
     install_cell_view(program);
     install_bms_parameters(program);
     install_charger_control(program);
+    install_detection_calibration(program);
+    install_bic_configuration(program);
+    install_bic_count_replies(program);
     install_counters(program);
     install_guarded_commands(program);
     install_password_exchange(program);

@@ -4,6 +4,8 @@
 
 #include "app/program.h"
 #include "bms/charger_control.h"
+#include "bms/bic_configuration.h"
+#include "bms/detection_calibration.h"
 #include "text/conversions.h"
 
 namespace bms {
@@ -245,7 +247,9 @@ std::span<const ParameterFamily> bms_parameter_families() {
 
 bool run_parameter_save(Program& p, std::string_view routine) {
     ParameterRowRef ref = find_save_routine(families, routine);
-    if (!ref.row) return run_charger_control_save(p, routine);
+    if (!ref.row)
+        return run_charger_control_save(p, routine) || run_detection_calibration_routine(p, routine) ||
+               run_bic_configuration_routine(p, routine);
     save_parameter(p, *ref.family, *ref.row);
     return true;
 }

@@ -14,8 +14,9 @@ class Program;
 std::span<const ParameterFamily> bms_parameter_families();
 
 // Runs a save routine by its name ("save_rated_capacity", ..., and the charger control module's,
-// bms/charger_control.h), exactly as a click on its button does.
-// False, and nothing done, for a name that is not a parameter save routine.
+// bms/charger_control.h), exactly as a click on its button does; also the calibration and
+// BIC-configuration handlers ("calibrate_current_detection", ...).
+// False, and nothing done, for a name that is none of these.
 bool run_parameter_save(Program& p, std::string_view routine);
 
 // 09A10101: the installed BIC count the BMS master reports; it bounds the BIC selection, stops the
