@@ -1,4 +1,5 @@
 #include "register_module.h"
+#include "simulated_charger_control.h"
 #include "simulated_module.h"
 
 namespace bms_simulator {
@@ -6,6 +7,7 @@ namespace bms_simulator {
 std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     std::vector<std::unique_ptr<SimulatedModule>> modules;
     // One line per module: modules.push_back(std::make_unique<...>());
+    modules.push_back(make_simulated_charger_control());
     modules.push_back(make_mppt_module());
     modules.push_back(make_charger_power_module());
     modules.push_back(make_parallel_unit_module());
