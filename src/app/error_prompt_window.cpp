@@ -2,6 +2,7 @@
 
 #include "app/language.h"
 #include "app/program.h"
+#include "app/window_catalogue.h"
 
 namespace bms {
 
@@ -40,14 +41,7 @@ void caption_error_window(Program& p) {
 
 void show_error_window(Program& p) {
     if (p.window_exists(window_name)) return;
-    ui::Window* w = p.open_window(window_name);
-    ui::Window* main = p.window("MainWindow");
-    if (!w || !main) return;
-    // Computed in real numbers and truncated toward zero, on the windows' outer sizes.
-    const double left = main->left() + main->width() / 2.0 - w->width() / 2.0;
-    const double top = main->top() + main->height() / 2.0 - w->height() / 2.0;
-    w->set_left(static_cast<int>(left));
-    w->set_top(static_cast<int>(top));
+    open_described_window(p, window_name);
 }
 
 void close_error_window(Program& p) {
@@ -60,6 +54,17 @@ void install_error_prompt_window(Program& program) {
         w.control("关闭错误提示窗口的按钮").on_click = [&p] { close_error_window(p); };
         w.on_created = [&p] { caption_error_window(p); };
     });
+}
+
+BMS_WINDOW_DESCRIPTION(ErrorPromptWindow) {
+    static const WindowDescription d{
+        .name = "ErrorPromptWindow",
+        .placement = Placement::centred_on_main,
+        .shutdown_place = 5,
+        .shutdown_in = {"20230817"},
+        .install = install_error_prompt_window,
+    };
+    return d;
 }
 
 }  // namespace bms

@@ -2,7 +2,7 @@
 
 #include "app/caption_tables.h"
 #include "app/program.h"
-#include "link/debug_message_window.h"
+#include "app/window_catalogue.h"
 
 namespace bms {
 
@@ -35,82 +35,34 @@ void set_main_window_captions(Program& p, Language to) {
     translate_connect_button(*w, to);
 }
 
-struct BilingualWindow {
-    const char* window;
-    const char* since;  // the first release whose radios re-caption it
-    void (*english)(Program&);
-    void (*chinese)(Program&);
-};
-
-// After MainWindow the radios re-caption these, in this order, each only while it is open.
-constexpr BilingualWindow radio_windows[] = {
-    {"EnvironmentMonitorWindow", "20230817", set_environment_window_captions_english,
-     set_environment_window_captions_chinese},
-    {"SwitchControlWindow", "20230817", set_switch_window_captions_english, set_switch_window_captions_chinese},
-    {"PositionInfoWindow", "20230817", set_position_window_captions_english, set_position_window_captions_chinese},
-    {"DebugMessageWindow", "20231206", set_debug_window_captions_english, set_debug_window_captions_chinese},
-    {"HeatingCoolingWindow", "20231206", set_heating_cooling_window_captions_english,
-     set_heating_cooling_window_captions_chinese},
-    {"RadioSettingsWindow", "20231206", set_radio_window_captions_english, set_radio_window_captions_chinese},
-};
-
-// The auxiliary windows whose captions come from a caption table.
-constexpr const char* table_windows[] = {"EnvironmentMonitorWindow", "SwitchControlWindow", "PositionInfoWindow",
-                                         "HeatingCoolingWindow"};
-
 }  // namespace
 
-void set_main_window_captions_english(Program& p) {
-    set_main_window_captions(p, Language::english);
-}
-void set_main_window_captions_chinese(Program& p) {
-    set_main_window_captions(p, Language::chinese);
+void write_main_window_captions(Program& p, Language to) {
+    set_main_window_captions(p, to);
 }
 
-void set_environment_window_captions_english(Program& p) {
-    write_window_captions(p, "EnvironmentMonitorWindow", Language::english);
+void write_captions(Program& p, std::string_view window, Language language) {
+    const WindowDescription* d = find_window_description(window);
+    if (!d || !p.window_exists(window)) return;
+    if (d->write_captions)
+        d->write_captions(p, language);
+    else if (d->caption_table)
+        write_window_captions(p, std::string(window), language);
 }
-void set_environment_window_captions_chinese(Program& p) {
-    write_window_captions(p, "EnvironmentMonitorWindow", Language::chinese);
+
+void write_captions_in_current_language(Program& p, std::string_view window) {
+    write_captions(p, window, is_chinese(p) ? Language::chinese : Language::english);
 }
-void set_switch_window_captions_english(Program& p) {
-    write_window_captions(p, "SwitchControlWindow", Language::english);
-}
-void set_switch_window_captions_chinese(Program& p) {
-    write_window_captions(p, "SwitchControlWindow", Language::chinese);
-}
-void set_position_window_captions_english(Program& p) {
-    write_window_captions(p, "PositionInfoWindow", Language::english);
-}
-void set_position_window_captions_chinese(Program& p) {
-    write_window_captions(p, "PositionInfoWindow", Language::chinese);
-}
-void set_heating_cooling_window_captions_english(Program& p) {
-    write_window_captions(p, "HeatingCoolingWindow", Language::english);
-}
-void set_heating_cooling_window_captions_chinese(Program& p) {
-    write_window_captions(p, "HeatingCoolingWindow", Language::chinese);
-}
-void set_radio_window_captions_english(Program&) {}
-void set_radio_window_captions_chinese(Program&) {}
-void set_mppt_window_captions_english(Program&) {}
-void set_mppt_window_captions_chinese(Program&) {}
-void set_ems_window_captions_english(Program&) {}
-void set_ems_window_captions_chinese(Program&) {}
-void set_pcs_and_parallel_window_captions_english(Program&) {}
-void set_pcs_and_parallel_window_captions_chinese(Program&) {}
 
 void apply_english_language(Program& p) {
-    set_main_window_captions_english(p);
-    for (const auto& aux : radio_windows)
-        if (p.release.at_least(aux.since) && p.window_exists(aux.window)) aux.english(p);
+    write_captions(p, "MainWindow", Language::english);
+    for (const WindowDescription* d : language_windows(p.release)) write_captions(p, d->name, Language::english);
     if (logs_after_captions(p)) call_hook(p.hooks.log_message, std::string(reference_only_line));
 }
 
 void apply_chinese_language(Program& p) {
-    set_main_window_captions_chinese(p);
-    for (const auto& aux : radio_windows)
-        if (p.release.at_least(aux.since) && p.window_exists(aux.window)) aux.chinese(p);
+    write_captions(p, "MainWindow", Language::chinese);
+    for (const WindowDescription* d : language_windows(p.release)) write_captions(p, d->name, Language::chinese);
 }
 
 bool is_chinese(const Program& p) {
@@ -119,7 +71,9 @@ bool is_chinese(const Program& p) {
     return chinese && chinese->checked();
 }
 
-bool is_english(const Program& p) { return p.window("MainWindow") && !is_chinese(p); }
+bool is_english(const Program& p) {
+    return p.window("MainWindow") && !is_chinese(p);
+}
 
 void install_language(Program& program) {
     program.add_window_binder("MainWindow", [](Program& p, ui::Window& w) {
@@ -127,10 +81,7 @@ void install_language(Program& program) {
         w.control("简体中文单选框").on_click = [&p] { apply_chinese_language(p); };
         w.control("新版提示");
         w.control("通信按钮");
-        take_definition_captions(p, w);
     });
-    for (const char* window : table_windows)
-        program.add_window_binder(window, [](Program& p, ui::Window& w) { take_definition_captions(p, w); });
     program.hooks.apply_english_language = [&program] { apply_english_language(program); };
     program.hooks.apply_chinese_language = [&program] { apply_chinese_language(program); };
 }

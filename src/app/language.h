@@ -1,8 +1,11 @@
 #pragma once
 // Chinese/English switching: the language radios of MainWindow ("英文单选框", "简体中文单选框") and
 // the caption routines of the bilingual windows. The language is the radios' state alone.
+#include <string_view>
+
 namespace bms {
 class Program;
+enum class Language;
 
 // Binds the radios, checks the caption tables when their windows are created and sets the hooks.
 void install_language(Program& program);
@@ -18,27 +21,15 @@ bool is_english(const Program& program);
 // True while "简体中文单选框" is checked: messages then use their Chinese text.
 bool is_chinese(const Program& program);
 
-// Caption routines. The auxiliary windows' "created" events run the pair of their window: the
-// Chinese one when "简体中文单选框" is checked, else the English one. A window that is not open is
-// left alone.
-void set_main_window_captions_english(Program& p);
-void set_main_window_captions_chinese(Program& p);
-void set_environment_window_captions_english(Program& p);
-void set_environment_window_captions_chinese(Program& p);
-void set_switch_window_captions_english(Program& p);
-void set_switch_window_captions_chinese(Program& p);
-void set_position_window_captions_english(Program& p);
-void set_position_window_captions_chinese(Program& p);
-void set_heating_cooling_window_captions_english(Program& p);
-void set_heating_cooling_window_captions_chinese(Program& p);
-// These windows show their window-definition texts in both languages: the routines write nothing.
-void set_radio_window_captions_english(Program& p);
-void set_radio_window_captions_chinese(Program& p);
-void set_mppt_window_captions_english(Program& p);
-void set_mppt_window_captions_chinese(Program& p);
-void set_ems_window_captions_english(Program& p);
-void set_ems_window_captions_chinese(Program& p);
-void set_pcs_and_parallel_window_captions_english(Program& p);
-void set_pcs_and_parallel_window_captions_chinese(Program& p);
+// Writes a window's captions in a language as its description says (its caption table's rows, or
+// its own routine); a window that is not open is left alone.
+void write_captions(Program& p, std::string_view window, Language language);
+// What an auxiliary window's "created" event runs: its captions in the language "简体中文单选框"
+// selects at that moment (Chinese when checked, else English).
+void write_captions_in_current_language(Program& p, std::string_view window);
+
+// MainWindow's caption routine: the reference-only line, the new-version hint, the title, the table's
+// captions and the communication button's two exact captions.
+void write_main_window_captions(Program& p, Language language);
 
 }  // namespace bms

@@ -3,6 +3,7 @@
 #include "app/defaults.h"
 #include "app/program.h"
 #include "app/user_settings.h"
+#include "app/window_catalogue.h"
 
 namespace bms {
 
@@ -18,28 +19,6 @@ void apply_factory_gate(Program& p) {
     w.control("BIC校准按钮").set_visible(shown);
     // Kept byte for byte, line end included: it is the start of the factory request identifiers.
     p.state.factory_id_prefix = shown ? content : std::string();
-}
-
-// The releases' shut-down lists, newest first in each; a window not built here does not exist.
-const std::vector<std::string>& aux_windows_to_destroy(const Release& r) {
-    static const std::vector<std::string> newest = {
-        "FactoryCalibrationWindow", "DebugMessageWindow", "BicCalibrationWindow", "EnvironmentMonitorWindow",
-        "ErrorPromptWindow", "SwitchControlWindow", "PositionInfoWindow", "HeatingCoolingWindow",
-        "RadioSettingsWindow", "AcMeterWindow", "InsulationMonitorWindow", "DcMeterWindow",
-        "PcsSettingsWindow", "MpptSettingsWindow", "EmsSettingsWindow", "ChargerModuleWindow",
-        "ParallelUnitWindow"};
-    static const std::vector<std::string> energy_meter = {
-        "FactoryCalibrationWindow", "DebugMessageWindow", "BicCalibrationWindow", "EnvironmentMonitorWindow",
-        "ErrorPromptWindow", "SwitchControlWindow", "PositionInfoWindow", "HeatingCoolingWindow",
-        "RadioSettingsWindow", "EnergyMeterWindow", "InsulationMonitorWindow"};
-    static const std::vector<std::string> to_radio(energy_meter.begin(), energy_meter.begin() + 9);
-    static const std::vector<std::string> to_position(energy_meter.begin(), energy_meter.begin() + 7);
-    static const std::vector<std::string> oldest(energy_meter.begin(), energy_meter.begin() + 3);
-    if (r.at_least("20250101")) return newest;
-    if (r.at_least("20240805")) return energy_meter;
-    if (r.at_least("20231206")) return to_radio;
-    if (r.at_least("20230817")) return to_position;
-    return oldest;
 }
 
 }  // namespace
@@ -96,7 +75,7 @@ void initialize_main_window(Program& p) {
 }
 
 void close_aux_windows(Program& p) {
-    for (const auto& name : aux_windows_to_destroy(p.release)) p.destroy_window(name);
+    for (std::string_view name : shutdown_windows(p.release)) p.destroy_window(std::string(name));
 }
 
 void install_main_window(Program& program) {

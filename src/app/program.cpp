@@ -3,12 +3,15 @@
 #include <stdexcept>
 
 #include "app/defaults.h"
-#include "app/program_setup.h"
+#include "app/window_catalogue.h"
 #include "ui/form_loader.h"
 
 namespace bms {
 
-Program::Program(ui::Platform& p, const Release& r) : platform(p), release(r) { install_subsystems(*this); }
+Program::Program(ui::Platform& p, const Release& r) : platform(p), release(r) {
+    install_windows(*this);
+    route_windows_ = route_windows(release);
+}
 
 Program::~Program() {
     // Windows go before the links whose events their handlers may reference; their views first.
@@ -20,7 +23,9 @@ Program::~Program() {
     if (update_client) update_client->close();
 }
 
-void Program::start() { open_window("MainWindow"); }
+void Program::start() {
+    open_window("MainWindow");
+}
 
 ui::Window* Program::window(std::string_view name) const {
     // A few windows are open at a time and received lines ask several times each: comparing the
@@ -49,7 +54,12 @@ ui::Window* Program::open_window(const std::string& name) {
     if (ui::Window* w = window(name)) return w;
     free_retired_windows();
     if (!ui::form_exists(name)) return nullptr;
-    auto built = ui::build_window(platform, name, ui::FormContext{release.version, form_placeholders()});
+    return open_built_window(ui::build_window(platform, name, ui::FormContext{release.version, form_placeholders()}));
+}
+
+ui::Window* Program::open_built_window(std::unique_ptr<ui::Window> built) {
+    const std::string name = built->name();
+    if (ui::Window* w = window(name)) return w;
     ui::Window& w = *built;
     windows_[name] = std::move(built);
     for (auto& bind : binders_[name]) bind(*this, w);
@@ -104,6 +114,18 @@ void Program::add_window_binder(const std::string& window_name, WindowBinder bin
 
 void Program::add_state_value(const std::string& name, std::function<std::string()> read) {
     state_values_[name] = std::move(read);
+}
+
+void Program::add_save_routine(const std::string& name, std::function<void()> run) {
+    if (!save_routines_.emplace(name, std::move(run)).second)
+        throw std::logic_error("save routine " + name + " is given twice");
+}
+
+bool Program::run_save_routine(std::string_view name) const {
+    auto it = save_routines_.find(name);
+    if (it == save_routines_.end()) return false;
+    it->second();
+    return true;
 }
 
 bool Program::read_state_value(const std::string& name, std::string& value) const {

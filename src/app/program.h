@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "app/hooks.h"
@@ -46,6 +47,9 @@ public:
     // Creates a window from its definition (bound, shown, created event run); an existing one is
     // returned as it is. nullptr when the window has no definition in this release.
     ui::Window* open_window(const std::string& name);
+    // The same for a window the caller has built (a test's own window); an open window of that name
+    // is returned as it is and the new one dropped.
+    ui::Window* open_built_window(std::unique_ptr<ui::Window> built);
     // Destroys a window if it exists (its closing event runs first).
     void destroy_window(const std::string& name);
     // The user closes a window.
@@ -70,10 +74,47 @@ public:
     void add_state_value(const std::string& name, std::function<std::string()> read);
     bool read_state_value(const std::string& name, std::string& value) const;
 
+    // Save routines by name, so one window can run another's save exactly as its button does. A
+    // name given twice throws std::logic_error.
+    void add_save_routine(const std::string& name, std::function<void()> run);
+    // False, and nothing done, for a name no window has given.
+    bool run_save_routine(std::string_view name) const;
+
+    // The window identifier-table entry i needs in this release (empty: none); derived from the
+    // window descriptions.
+    std::string_view route_window(std::size_t route) const {
+        return route < route_windows_.size() ? route_windows_[route] : std::string_view();
+    }
+
+    // A module's own state: one object of type T per Program, made on first use (T() or T(Program&))
+    // and kept until the Program goes, so what a module keeps across closing its window survives it.
+    template <typename T>
+    T& module_state() {
+        for (const ModuleState& m : module_states_)
+            if (m.tag == &module_tag<T>) return *static_cast<T*>(m.object.get());
+        std::shared_ptr<T> made;
+        if constexpr (std::is_constructible_v<T, Program&>)
+            made = std::make_shared<T>(*this);
+        else
+            made = std::make_shared<T>();
+        T& ref = *made;
+        module_states_.push_back({&module_tag<T>, std::move(made)});
+        return ref;
+    }
+
     // Text substitutions of the window definitions (support address and other named defaults).
     std::map<std::string, std::string> form_placeholders() const;
 
 private:
+    template <typename T>
+    static constexpr char module_tag = 0;
+    struct ModuleState {
+        const char* tag;
+        std::shared_ptr<void> object;
+    };
+    std::vector<ModuleState> module_states_;
+    std::map<std::string, std::function<void()>, std::less<>> save_routines_;
+    std::vector<std::string_view> route_windows_;
     std::map<std::string, std::unique_ptr<ui::Window>, std::less<>> windows_;
     std::map<std::string, std::vector<WindowBinder>> binders_;
     std::map<std::string, std::function<std::string()>> state_values_;

@@ -2,11 +2,12 @@
 
 #include <cmath>
 #include <optional>
-#include <unordered_map>
 
 #include "app/program.h"
-#include "text/conversions.h"
 #include "link/request_sender.h"
+#include "link/row_values.h"
+#include "text/conversions.h"
+#include "text/word_chars.h"
 
 namespace bms {
 
@@ -14,10 +15,8 @@ namespace {
 
 constexpr const char* no_value_word = "FFFFFFFF";
 
-// Characters [pos, pos + n) of a received word; a short word (a missing field reads "0") gives what
-// there is, never an exception.
 std::string chars(const std::string& word, size_t pos, size_t n) {
-    return pos < word.size() ? word.substr(pos, n) : std::string();
+    return std::string(word_chars(word, pos, n));
 }
 
 std::string filled_word(std::string head) {
@@ -25,29 +24,34 @@ std::string filled_word(std::string head) {
     return head;
 }
 
+// The row's check and encoding in the terms of the shared value rules.
+FieldRule field_rule(const ParameterRow& row) {
+    switch (row.value) {
+        case ParameterValue::option:
+            return {.input = FieldInput::option};
+        case ParameterValue::item_text:
+            return {.input = FieldInput::item_text};
+        case ParameterValue::real:
+            return {.input = FieldInput::real, .real_low = 0, .real_low_excluded = true};
+        case ParameterValue::unsigned_word:
+            return {.input = FieldInput::integer, .bytes = 2, .low = row.low, .high = row.high};
+        case ParameterValue::unsigned_byte:
+        case ParameterValue::signed_byte:
+            break;
+    }
+    return {.input = FieldInput::integer, .bytes = 1, .low = row.low, .high = row.high};
+}
+
 using EncodedSave = ParameterSave;
 
 // The value as it goes on the wire, or nullopt when the input fails the row's check.
 std::optional<EncodedSave> encode_input(const ParameterRow& row, const ui::Window& w) {
     if (row.shape && row.shape->encode) return row.shape->encode(row, w);
-    const ui::Control& input = w.control(row.input);
-    if (row.value == ParameterValue::option || row.value == ParameterValue::item_text) {
-        const int index = input.index();
-        if (index < 0 || index >= static_cast<int>(input.items().size())) return std::nullopt;
-        if (row.value == ParameterValue::item_text) return EncodedSave{input.items()[static_cast<size_t>(index)]};
-        return EncodedSave{integer_to_hex2(index)};
-    }
-    const std::string& text = input.text();
-    if (row.value == ParameterValue::real) {
-        if (!is_decimal_number_text(text)) return std::nullopt;
-        const float value = decimal_text_to_float(text);
-        // A text too long for a single has no bit pattern of its own: refused, not sent as infinity.
-        if (!std::isfinite(value) || !real_greater(value, 0.0)) return std::nullopt;
-        return EncodedSave{"", float_text_to_hex8(text)};
-    }
-    if (!is_signed_integer_text(text) || !integer_text_in_range(text, row.low, row.high)) return std::nullopt;
-    const auto value = static_cast<int32_t>(*exact_integer_value(text));
-    return EncodedSave{row.value == ParameterValue::unsigned_word ? integer_to_hex4(value) : integer_to_hex2(value)};
+    std::optional<std::string> value = encode_field(field_rule(row), w.control(row.input));
+    if (!value) return std::nullopt;
+    // A real value travels in data word 2.
+    if (row.value == ParameterValue::real) return EncodedSave{"", *value};
+    return EncodedSave{*value};
 }
 
 // The text a reply's value field shows in the row's label; nullopt leaves the label alone.
@@ -56,20 +60,18 @@ std::optional<std::string> shown_value(const ParameterRow& row, const std::strin
     if (row.shape && row.shape->shown) return row.shape->shown(row, word1, word2, start);
     switch (row.value) {
         case ParameterValue::unsigned_byte:
-            return std::to_string(hex_value(chars(word1, start, 2)));
+            return shown_field({.shown = FieldShown::decimal}, word_chars(word1, start, 2));
         case ParameterValue::signed_byte:
-            return hex_signed_byte_text(chars(word1, start, 2));
+            return shown_field({.shown = FieldShown::signed_byte}, word_chars(word1, start, 2));
         case ParameterValue::unsigned_word:
-            return std::to_string(hex_value(chars(word1, start, 4)));
+            return shown_field({.shown = FieldShown::decimal}, word_chars(word1, start, 4));
         case ParameterValue::real:
-            return format_decimals(hex_float(word2), row.decimals);
+            return shown_field({.shown = FieldShown::real, .decimals = row.decimals}, word2);
         case ParameterValue::item_text:
-            return chars(word1, start, 2);
+            return shown_field({.shown = FieldShown::as_received}, word_chars(word1, start, 2));
         case ParameterValue::option: {
-            const std::string code = chars(word1, start, 2);
-            if (code == "00") return std::string(row.shown_00);
-            if (code == "01") return std::string(row.shown_01);
-            return std::nullopt;
+            const char* const options[] = {row.shown_00, row.shown_01};
+            return shown_field({.shown = FieldShown::option, .options = options}, word_chars(word1, start, 2));
         }
     }
     return std::nullopt;
@@ -79,19 +81,7 @@ bool is_group(const ParameterFamily& family) {
     return !family.rows.empty() && family.rows.front().item;
 }
 
-// The value labels of the rows bound on a main window, by row: replies come many times a second.
-class RowValueLabels {
-public:
-    explicit RowValueLabels(ui::Window&) {}
-    void add(const ParameterRow& row, ui::Control& label) { labels_[&row] = &label; }
-    ui::Control& of(ui::Window& w, const ParameterRow& row) const {
-        auto it = labels_.find(&row);
-        return it != labels_.end() ? *it->second : w.control(row.value_label);
-    }
-
-private:
-    std::unordered_map<const ParameterRow*, ui::Control*> labels_;
-};
+using RowValueLabels = RowLabels<ParameterRow>;
 
 }  // namespace
 
@@ -167,6 +157,11 @@ void install_parameter_families(Program& p, std::span<const ParameterFamily> fam
     });
     for (const auto& family : families) {
         const ParameterFamily* f = &family;
+        for (const auto& row : family.rows)
+            if (row.save_routine) {
+                const ParameterRow* r = &row;
+                p.add_save_routine(row.save_routine, [&p, f, r] { save_parameter(p, *f, *r); });
+            }
         if (family.reply_decoder)
             p.frame_decoders.add(family.reply_decoder,
                                  [f](Program& p, const std::string&, const std::string& w1, const std::string& w2) {

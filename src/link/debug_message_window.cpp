@@ -4,7 +4,9 @@
 #include <deque>
 #include <memory>
 
+#include "app/caption_tables.h"
 #include "app/language.h"
+#include "app/window_description.h"
 #include "app/program.h"
 #include "text/conversions.h"
 #include "text/gbk.h"
@@ -162,10 +164,7 @@ void open_debug_window(Program& p) {
 }
 
 void initialize_debug_window(Program& p) {
-    if (is_chinese(p))
-        set_debug_window_captions_chinese(p);
-    else
-        set_debug_window_captions_english(p);
+    write_captions_in_current_language(p, window_name);
 }
 
 struct Caption {
@@ -215,14 +214,6 @@ std::string masked_password_line(const std::string& line) {
         field_start = field_end + 1;
     }
     return out;
-}
-
-void set_debug_window_captions_chinese(Program& p) {
-    set_captions(p, true);
-}
-
-void set_debug_window_captions_english(Program& p) {
-    set_captions(p, false);
 }
 
 void layout_debug_window(Program& p) {
@@ -305,9 +296,30 @@ void install_debug_message_window(Program& program) {
         }
     });
     program.add_window_binder("MainWindow", [](Program& p, ui::Window& w) {
-        w.control("Debug按钮").on_click = [&p] { open_debug_window(p); };
         if (can_group_on_main_window(p)) bind_can_group(p, w);
     });
+}
+
+namespace {
+
+void write_debug_window_captions(Program& p, Language language) {
+    set_captions(p, language == Language::chinese);
+}
+
+}  // namespace
+
+BMS_WINDOW_DESCRIPTION(DebugMessageWindow) {
+    static const WindowDescription d{
+        .name = "DebugMessageWindow",
+        .open_button = "Debug按钮",
+        .open = open_debug_window,
+        .language_place = 4,
+        .language_in = {"20231206"},
+        .write_captions = write_debug_window_captions,
+        .shutdown_place = 2,
+        .install = install_debug_message_window,
+    };
+    return d;
 }
 
 }  // namespace bms

@@ -7,12 +7,10 @@
 namespace bms {
 class Program;
 
-// Sets the log hooks and show_debug_can_reply, and binds the window and MainWindow's button.
+// Sets the log hooks and show_debug_can_reply and binds the window (its description, in the .cpp,
+// gives MainWindow's "Debug按钮" to it). Its caption routine writes the five captions of the CAN
+// debug group.
 void install_debug_message_window(Program& program);
-
-// The five captions of the CAN debug group in the window (also run by the language radios).
-void set_debug_window_captions_chinese(Program& p);
-void set_debug_window_captions_english(Program& p);
 
 void layout_debug_window(Program& p);
 void show_debug_can_reply(Program& p, const std::string& identifier, const std::string& data_word_1,

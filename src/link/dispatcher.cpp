@@ -184,7 +184,8 @@ void route_can_frame(Program& p, const std::string& id, const std::string& word1
     p.state.last_frame_routes.clear();
     matching_routes(PackedIdentifier(id), rank).for_each([&](std::size_t i) {
         const FrameRoute& route = routes[i];
-        if (route.needs_window(rank) && !p.window_exists(route.window)) return;
+        const std::string_view window = p.route_window(i);
+        if (!window.empty() && !p.window_exists(window)) return;
         p.state.last_frame_routes.push_back(static_cast<int>(i));
         if (route.summary_frame > 0) p.state.summary_frame_received[static_cast<size_t>(route.summary_frame - 1)] = 1;
         if (!route.decoder.empty())

@@ -94,10 +94,10 @@ constexpr FrameRoute routes[] = {
     prefix("09A127", "show_bic_cell_count_save_ack").until(R::r20230817),
     prefix("09A129", "show_bic_temperature_sensor_count").until(R::r20230817),
     prefix("09A12B", "show_bic_temperature_sensor_count_save_ack").until(R::r20230817),
-    // BIC and factory calibration replies.
-    prefix("09A12D", "show_bic_reference_voltage").while_open("BicCalibrationWindow", R::r20231206),
-    prefix("09A12F", "show_bic_reference_voltage_ack").while_open("BicCalibrationWindow", R::r20231206),
-    prefix("09A130", "show_factory_calibration_ack").while_open("FactoryCalibrationWindow", R::r20231206),
+    // BIC and factory calibration replies (their windows' descriptions say while which window).
+    prefix("09A12D", "show_bic_reference_voltage"),
+    prefix("09A12F", "show_bic_reference_voltage_ack"),
+    prefix("09A130", "show_factory_calibration_ack"),
     // Charger control module.
     exact("09A1FA0F", "show_charge_fault_reset_ack"),
     exact("09A1FA11", "show_charging_socket_settings"),
@@ -121,24 +121,24 @@ constexpr FrameRoute routes[] = {
     // window is open.
     FrameRoute{.first = {Kind::exact, "09A1FE0F"}, .decoder = "decode_hcm_status", .step = InlineStep::hcm_status_seen}
         .since(R::r20231206),
-    exact("09A1FE11", "decode_hcm_parameter_reply").or_exact("09A1FE13").while_open("HeatingCoolingWindow")
+    exact("09A1FE11", "decode_hcm_parameter_reply").or_exact("09A1FE13")
         .since(R::r20231206),
-    // Module windows.
-    prefix("09A1FFF", "decode_parallel_unit_reply").while_open("ParallelUnitWindow").since(R::r20250101),
-    exact("09A2000F", "decode_radio_reply").while_open("RadioSettingsWindow").since(R::r20231206),
-    exact("09A20015", "decode_environment_reply").while_open("EnvironmentMonitorWindow").since(R::r20230817),
-    exact("09A20011", "decode_switch_reply").while_open("SwitchControlWindow").since(R::r20230817),
-    exact("09A20017", "decode_position_reply").while_open("PositionInfoWindow").since(R::r20230817),
-    prefix("09A2101", "decode_ems_reply").or_prefix("09A2104").while_open("EmsSettingsWindow").since(R::r20250101),
-    prefix("09A2102", "decode_ac_meter_reply").or_prefix("09A2103").while_open("AcMeterWindow").since(R::r20250101),
-    prefix("09A2105", "decode_pcs_reply").or_prefix("09A2104").while_open("PcsSettingsWindow").since(R::r20250101),
-    prefix("09A2107", "decode_mppt_reply").while_open("MpptSettingsWindow").since(R::r20250101),
-    prefix("09A210B", "decode_charger_module_reply").while_open("ChargerModuleWindow").since(R::r20250101),
-    prefix("09A210C", "decode_dc_meter_reply").or_prefix("09A210D").while_open("DcMeterWindow").since(R::r20250101),
+    // Module windows: each runs only while its window exists (its description names the decoder).
+    prefix("09A1FFF", "decode_parallel_unit_reply").since(R::r20250101),
+    exact("09A2000F", "decode_radio_reply").since(R::r20231206),
+    exact("09A20015", "decode_environment_reply").since(R::r20230817),
+    exact("09A20011", "decode_switch_reply").since(R::r20230817),
+    exact("09A20017", "decode_position_reply").since(R::r20230817),
+    prefix("09A2101", "decode_ems_reply").or_prefix("09A2104").since(R::r20250101),
+    prefix("09A2102", "decode_ac_meter_reply").or_prefix("09A2103").since(R::r20250101),
+    prefix("09A2105", "decode_pcs_reply").or_prefix("09A2104").since(R::r20250101),
+    prefix("09A2107", "decode_mppt_reply").since(R::r20250101),
+    prefix("09A210B", "decode_charger_module_reply").since(R::r20250101),
+    prefix("09A210C", "decode_dc_meter_reply").or_prefix("09A210D").since(R::r20250101),
     // The older energy-meter window of the two releases before the module windows.
-    prefix("09A2002", "show_energy_meter_phase_power").while_open("EnergyMeterWindow")
+    prefix("09A2002", "show_energy_meter_phase_power")
         .since(R::r20240805).until(R::r20240830),
-    prefix("09A0FB", "decode_insulation_reply").or_prefix("09A1FB").while_open("InsulationMonitorWindow")
+    prefix("09A0FB", "decode_insulation_reply").or_prefix("09A1FB")
         .since(R::r20240805),
 };
 // clang-format on

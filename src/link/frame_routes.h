@@ -1,9 +1,9 @@
 #pragma once
-// The identifier table of received CAN frames: in table order, the identifier tests, the window that
-// must exist, the releases that have the entry, and what it runs: a decoder by its routine name
-// (looked up in Program::frame_decoders when the frame comes, so an unregistered name decodes
-// nothing) and/or a step the dispatcher does itself. Every entry whose test holds runs; there is no
-// first match.
+// The identifier table of received CAN frames: in table order, the identifier tests, the releases
+// that have the entry, and what it runs: a decoder by its routine name (looked up in
+// Program::frame_decoders when the frame comes) and/or a step the dispatcher does itself. Every entry
+// whose test holds runs; there is no first match. The window an entry needs is not written here: a
+// window's description names the decoders that run only while it exists (Program::route_window).
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -78,15 +78,12 @@ struct FrameRoute {
     int summary_frame = 0;       // 1..6: raises that run-status frame's summary flag before anything else
     std::string_view decoder{};  // routine name; empty: none
     InlineStep step = InlineStep::none;
-    std::string_view window{};                         // must exist for the entry to run; empty: no condition
-    ReleaseRank window_from = ReleaseRank::r20230307;  // older releases run the entry without it
     ReleaseRank from = ReleaseRank::r20230307;
     ReleaseRank up_to = ReleaseRank::r20250101;
 
     constexpr bool matches(const PackedIdentifier& id) const { return first.matches(id) || second.matches(id); }
     constexpr bool matches(std::string_view identifier) const { return matches(PackedIdentifier(identifier)); }
     constexpr bool in_release(ReleaseRank r) const { return r >= from && r <= up_to; }
-    constexpr bool needs_window(ReleaseRank r) const { return !window.empty() && r >= window_from; }
 
     // Builders for the table.
     constexpr FrameRoute since(ReleaseRank r) const {
@@ -97,12 +94,6 @@ struct FrameRoute {
     constexpr FrameRoute until(ReleaseRank r) const {
         FrameRoute c = *this;
         c.up_to = r;
-        return c;
-    }
-    constexpr FrameRoute while_open(std::string_view name, ReleaseRank since_release = ReleaseRank::r20230307) const {
-        FrameRoute c = *this;
-        c.window = name;
-        c.window_from = since_release;
         return c;
     }
     constexpr FrameRoute or_exact(std::string_view id) const {

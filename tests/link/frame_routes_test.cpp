@@ -6,24 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "app/window_catalogue.h"
 #include "releases/release.h"
 
 namespace bms {
 namespace {
 
-// The entries an identifier reaches in a release when every window they name is open: routine
-// names in table order, each followed by "@Window" when it needs that window.
+// The entries an identifier reaches in a release when every window they need is open: routine
+// names in table order, each followed by "@Window" when it needs that window (as the window
+// descriptions and the list of routines still to be built give it).
 std::string reached(const char* version, std::string_view identifier) {
     const Release* release = find_release(version);
     EXPECT_NE(release, nullptr);
     const ReleaseRank rank = release_rank(*release);
+    const std::vector<std::string_view> windows = route_windows(*release);
     std::string out;
-    for (const FrameRoute& route : frame_routes()) {
+    const auto routes = frame_routes();
+    for (size_t i = 0; i < routes.size(); ++i) {
+        const FrameRoute& route = routes[i];
         if (!route.in_release(rank) || !route.matches(identifier) || route.first.kind == IdentifierTest::Kind::any)
             continue;
         if (!out.empty()) out += " ";
         out += routine_name(route);
-        if (route.needs_window(rank)) out += "@" + std::string(route.window);
+        if (!windows[i].empty()) out += "@" + std::string(windows[i]);
     }
     return out;
 }

@@ -1,0 +1,76 @@
+#include "app/window_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "../support/program_fixture.h"
+#include "ui/embedded_files.h"
+
+namespace bms {
+namespace {
+
+std::vector<std::string> names(const std::vector<std::string_view>& views) {
+    return {views.begin(), views.end()};
+}
+
+// Every window definition has exactly one description and every description its definition, so a
+// window whose description is missing or given twice fails here rather than misbehave.
+TEST(WindowCatalogue, EveryFormHasExactlyOneDescription) {
+    std::multiset<std::string> described;
+    for (const WindowDescription* d : window_descriptions()) described.insert(std::string(d->name));
+    for (const std::string& name : described) EXPECT_EQ(described.count(name), 1u) << name << " is described twice";
+
+    std::set<std::string> forms;
+    for (const ui::EmbeddedFile& f : ui::embedded_files()) {
+        const std::string path(f.path);
+        if (path.find('/') == std::string::npos && path.ends_with(".json"))
+            forms.insert(path.substr(0, path.size() - 5));
+    }
+    for (const std::string& form : forms) EXPECT_EQ(described.count(form), 1u) << form << " has no description";
+    for (const std::string& name : described) {
+        EXPECT_TRUE(forms.count(name)) << name << " has no window definition";
+        const WindowDescription* d = find_window_description(name);
+        if (d->caption_table) {
+            EXPECT_TRUE(ui::embedded_file("captions/" + name + ".captions.json")) << name << " has no caption table";
+        }
+    }
+}
+
+// The shut-down lists of the releases, as far as their windows are built.
+TEST(WindowCatalogue, ShutdownListsFollowTheRelease) {
+    const std::vector<std::string> newest = {"DebugMessageWindow", "ErrorPromptWindow"};
+    const std::vector<std::string> oldest = {"DebugMessageWindow"};
+    for (const Release& r : all_releases())
+        EXPECT_EQ(names(shutdown_windows(r)), r.version == "20230307" ? oldest : newest) << r.version;
+}
+
+TEST(WindowCatalogue, LanguageRadiosRecaptionTheDebugWindowFrom20231206) {
+    for (const Release& r : all_releases()) {
+        std::vector<std::string> order;
+        for (const WindowDescription* d : language_windows(r)) order.emplace_back(d->name);
+        EXPECT_EQ(order,
+                  r.at_least("20231206") ? std::vector<std::string>{"DebugMessageWindow"} : std::vector<std::string>{})
+            << r.version;
+    }
+}
+
+TEST(WindowCatalogue, MainWindowIsInstalledFirst) {
+    for (const Release& r : all_releases()) {
+        const auto windows = release_windows(r);
+        ASSERT_FALSE(windows.empty());
+        EXPECT_EQ(windows.front()->name, "MainWindow") << r.version;
+    }
+}
+
+// A window the release lacks, or one not built yet, does not open; its button does nothing.
+TEST(WindowCatalogue, WindowsNotBuiltDoNotOpen) {
+    testing::StartedProgram t;
+    EXPECT_EQ(open_described_window(t.p(), "PcsSettingsWindow"), nullptr);
+    ASSERT_TRUE(t.control("打开PCS设置窗口按钮").user_click());
+    EXPECT_FALSE(t.p().window_exists("PcsSettingsWindow"));
+}
+
+}  // namespace
+}  // namespace bms
