@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "simulated_bics.h"
 #include "simulated_module.h"
 #include "wire_text.h"
 
@@ -79,7 +80,8 @@ SimulatedBms::SimulatedBms(const PackSettings& settings, std::string password)
       password_(std::move(password)),
       parameters_(initial_parameters(settings.installed_bics)),
       cell_info_requests_(256, 0),
-      modules_(make_simulated_modules()) {}
+      modules_(make_simulated_modules()),
+      bics_(std::make_unique<SimulatedBics>(settings)) {}
 
 SimulatedBms::~SimulatedBms() = default;
 
@@ -119,7 +121,7 @@ SimulatedBms::PackState SimulatedBms::pack_state(double seconds) const {
     bool first = true;
     double millivolt_sum = 0;
     for (int bic = 1; bic <= bics; ++bic) {
-        for (int cell = 1; cell <= settings_.cells_per_bic; ++cell) {
+        for (int cell = 1; cell <= bics_->at(bic).cells; ++cell) {
             int mv = cell_millivolts(bic, cell, seconds, state.current);
             millivolt_sum += mv;
             state.highest_cell = first ? mv : std::max(state.highest_cell, mv);
@@ -129,7 +131,7 @@ SimulatedBms::PackState SimulatedBms::pack_state(double seconds) const {
     }
     first = true;
     for (int bic = 1; bic <= bics; ++bic) {
-        for (int sensor = 1; sensor <= settings_.sensors_per_bic; ++sensor) {
+        for (int sensor = 1; sensor <= bics_->at(bic).sensors; ++sensor) {
             int t = sensor_celsius(bic, sensor, seconds);
             state.highest_temperature = first ? t : std::max(state.highest_temperature, t);
             state.lowest_temperature = first ? t : std::min(state.lowest_temperature, t);
@@ -181,8 +183,9 @@ std::vector<CanFrame> SimulatedBms::run_status_frames(double seconds) const {
 std::vector<CanFrame> SimulatedBms::cell_info_frames(int bic, double seconds) {
     const PackState pack = pack_state(seconds);
     const std::string bic_hex = to_hex(static_cast<std::uint32_t>(bic), 2);
-    const int cells = settings_.cells_per_bic;
-    const int sensors = settings_.sensors_per_bic;
+    const BicConfiguration& configuration = bics_->at(bic);
+    const int cells = configuration.cells;
+    const int sensors = configuration.sensors;
 
     std::vector<int> millivolts(17, 0);
     int lowest = 0;
@@ -198,8 +201,8 @@ std::vector<CanFrame> SimulatedBms::cell_info_frames(int bic, double seconds) {
     // 15 set, or the temperature mask; successive requests alternate.
     unsigned& requests = cell_info_requests_[static_cast<std::size_t>(bic) & 0xFF];
     const std::uint32_t status = (requests++ % 2 == 0)
-                                     ? 0x8000U | (settings_.cell_mask & 0x7FFFU)
-                                     : settings_.sensor_mask & 0x7FU;
+                                     ? 0x8000U | (configuration.voltage_mask & 0x7FFFU)
+                                     : configuration.temperature_mask & 0x7FU;
     const int board = 31 + (bic - 1) % 3;
 
     std::vector<CanFrame> frames;
@@ -323,6 +326,7 @@ std::vector<CanFrame> SimulatedBms::answer_request(const CanFrame& request, doub
         note = "cell info of BIC " + std::to_string(bic);
         return cell_info_frames(bic, seconds);
     }
+    if (auto answer = bics_->answer(request, installed_bics(), note)) return *answer;
     for (ParameterTable& table : parameters_) {
         if (identifier == table.read_identifier) return answer_read(table, request, identifier, note);
         if (identifier == table.read_identifier + 2) return answer_save(table, request, identifier, note);

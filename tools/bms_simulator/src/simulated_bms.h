@@ -11,6 +11,7 @@
 namespace bms_simulator {
 
 class SimulatedModule;
+class SimulatedBics;
 
 struct CanFrame {
     std::string identifier;  // 8 upper-case hexadecimal digits
@@ -88,6 +89,7 @@ private:
     std::vector<ParameterTable> parameters_;
     std::vector<unsigned> cell_info_requests_;  // per BIC number, to alternate the masks sent
     std::vector<std::unique_ptr<SimulatedModule>> modules_;
+    std::unique_ptr<SimulatedBics> bics_;  // each BIC's address, counts and masks
 };
 
 }  // namespace bms_simulator

@@ -4,6 +4,8 @@
 
 namespace bms_simulator {
 
+std::unique_ptr<SimulatedModule> make_detection_calibration();
+
 std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     std::vector<std::unique_ptr<SimulatedModule>> modules;
     // One line per module: modules.push_back(std::make_unique<...>());
@@ -11,6 +13,7 @@ std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     modules.push_back(make_mppt_module());
     modules.push_back(make_charger_power_module());
     modules.push_back(make_parallel_unit_module());
+    modules.push_back(make_detection_calibration());
     return modules;
 }
 
