@@ -3,8 +3,10 @@
 // clicks and reads a test makes on the real program's widgets while it talks to it.
 #include <QAbstractButton>
 #include <QByteArrayList>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
@@ -88,6 +90,25 @@ inline QString shown_text(RunningProgram& run, const char* name) {
     if (label) return label->text();
     auto* button = widget_named<QAbstractButton>(run.main_view(), name);
     return button ? button->text() : QStringLiteral("(no widget)");
+}
+
+// The user replaces the text of an edit box of the main window.
+inline void type_text(RunningProgram& run, const char* name, const QString& text) {
+    auto* edit = widget_named<QLineEdit>(run.main_view(), name);
+    QVERIFY2(edit && edit->isVisible() && edit->isEnabled(), name);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QCOMPARE(QString::fromStdString(run.p().main().control(name).text()), text);
+}
+
+// The user picks an item of a combo box of the main window with the arrow keys.
+inline void pick_item(RunningProgram& run, const char* name, int index) {
+    auto* combo = widget_named<QComboBox>(run.main_view(), name);
+    QVERIFY2(combo && combo->isVisible(), name);
+    combo->setFocus();
+    while (combo->currentIndex() < index) QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index) QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(run.p().main().control(name).index(), index);
 }
 
 }  // namespace bms::integration
