@@ -297,6 +297,9 @@ bool run_bic_configuration_routine(Program& p, std::string_view routine) {
 }
 
 void install_bic_configuration(Program& p) {
+    for (NamedRoutine& r : named_routines())
+        if (!r.register_word_only || !uses_separate_bic_count_identifiers(p.release))
+            p.add_save_routine(r.name, [&p, run = r.run] { run(p); });
     p.add_window_binder("MainWindow", [](Program& p, ui::Window& w) {
         const bool register_word = !uses_separate_bic_count_identifiers(p.release);
         for (NamedRoutine& r : named_routines()) {

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "app/program.h"
-#include "ui/colours.h"
 #include "text/conversions.h"
+#include "ui/colours.h"
 
 namespace bms {
 

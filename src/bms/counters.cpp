@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/program.h"
-#include "text/conversions.h"
 #include "link/request_sender.h"
+#include "text/conversions.h"
 
 namespace bms {
 

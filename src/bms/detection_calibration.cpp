@@ -231,6 +231,7 @@ bool run_detection_calibration_routine(Program& p, std::string_view routine) {
 }
 
 void install_detection_calibration(Program& p) {
+    for (NamedRoutine& r : named_routines()) p.add_save_routine(r.name, [&p, run = r.run] { run(p); });
     p.add_window_binder("MainWindow", [](Program& p, ui::Window& w) {
         for (NamedRoutine& r : named_routines()) w.control(r.button).on_click = [&p, run = r.run] { run(p); };
         for (const CalibrationRow& row : calibration_table) {

@@ -4,8 +4,8 @@
 
 #include "app/language.h"
 #include "app/program.h"
-#include "text/conversions.h"
 #include "link/request_sender.h"
+#include "text/conversions.h"
 
 namespace bms {
 
@@ -54,8 +54,8 @@ bool pass_confirmation(Program& p, const char* box_name) {
 
 void clear_subtotal(Program& p, const SubtotalClear& row) {
     if (!pass_confirmation(p, row.confirmation_box)) {
-        call_hook(p.hooks.log_message, std::string(is_chinese(p) ? "请输入正确的确认码"
-                                                                       : "Please enter the correct confirmation code"));
+        call_hook(p.hooks.log_message,
+                  std::string(is_chinese(p) ? "请输入正确的确认码" : "Please enter the correct confirmation code"));
         return;
     }
     p.main().control(row.label).set_text("Wait");
@@ -93,8 +93,8 @@ void enter_setting_mode(Program& p) {
     p.main()
         .control("BMC响应设定模式命令的标签")
         .set_text(is_chinese(p) ? "请稍候，如果超过几秒没有响应，请检查通信线路等"
-                                      : "Please wait. If there is no response after a few seconds, please check "
-                                        "the communication line or other");
+                                : "Please wait. If there is no response after a few seconds, please check "
+                                  "the communication line or other");
     send_can_request(p, "09A0001E", "00FFFFFF", "FFFFFFFF");
 }
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "app/program.h"
-#include "bms/charger_control.h"
 #include "bms/bic_configuration.h"
+#include "bms/charger_control.h"
 #include "bms/detection_calibration.h"
 #include "text/conversions.h"
 

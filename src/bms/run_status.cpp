@@ -6,15 +6,14 @@
 
 #include "app/language.h"
 #include "app/program.h"
-#include "ui/colours.h"
 #include "text/conversions.h"
+#include "ui/colours.h"
 
 namespace bms {
 
 namespace {
 
 using namespace ui::colours;
-
 
 // Lamp order i = bit i of data byte 0 (faults) and byte 1 (warnings) of 09A10005.
 struct LampPair {

@@ -64,8 +64,10 @@ TEST(DetectionCalibration, HandlersRunByName) {
                   can_line("09A0011E", "00FFFFFF", "3F43518B"), can_line("09A00122", "00FFFFFF", "FFFFFFFF"),
                   can_line("09A0011A", "00FFFFFF", "3BCA80C2"), can_line("09A00122", "017530FF", "FFFFFFFF")}));
     EXPECT_TRUE(run_parameter_save(t.p(), "save_bic_address") && run_parameter_save(t.p(), "save_bic_cell_count"));
-    EXPECT_EQ(t.p().state.error_flag, 1);  // both boxes are empty
-    EXPECT_TRUE(t.take_sent().empty());
+    // The program's own registry of save routines knows them too.
+    EXPECT_TRUE(t.p().run_save_routine("tune_total_voltage_down") && t.p().run_save_routine("save_bic_sensor_count"));
+    EXPECT_EQ(t.p().state.error_flag, 1);  // the address and count boxes are empty
+    EXPECT_EQ(t.take_sent(), std::vector<std::string>{can_line("09A0011A", "01FFFFFF", "3F7FF972")});
 }
 
 TEST(BicConfiguration, MaskSavesRunByNameOnlyWhereTheReleaseHasThem) {
@@ -76,6 +78,7 @@ TEST(BicConfiguration, MaskSavesRunByNameOnlyWhereTheReleaseHasThem) {
     StartedProgram oldest("20230307");
     oldest.open_direct_link();
     EXPECT_FALSE(run_parameter_save(oldest.p(), "save_bic_voltage_mask"));
+    EXPECT_FALSE(oldest.p().run_save_routine("save_bic_voltage_mask"));
     oldest.control("BIC安装单体数量设定编辑框").set_text("12");
     EXPECT_TRUE(run_parameter_save(oldest.p(), "save_bic_cell_count"));
     EXPECT_EQ(oldest.take_sent(), std::vector<std::string>{can_line("09A02600", "0CFFFFFF", "FFFFFFFF")});
