@@ -1,0 +1,168 @@
+// The MPPT, charger-module and parallel-unit windows on the real Qt platform against the BMS
+// simulator over TCP: each opened by its button on the main window's "Other" page, one register
+// read and saved through its widgets (the simulator keeps it), every caption drawn whole inside its
+// control, and a screenshot of the window in each language.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "bms_simulator.h"
+#include "running_program.h"
+
+using bms::integration::click;
+using bms::integration::exchange_timeout_ms;
+using bms::integration::missing_glyphs;
+using bms::integration::RunningProgram;
+using bms::integration::Settings;
+using bms::integration::show_tab_page;
+using bms::integration::shown_and_settled;
+using bms::integration::Simulator;
+using bms::integration::widget_named;
+
+namespace {
+
+constexpr int other_page = 4;  // of "总选择夹"
+
+// "control: text" for every visible caption that its control cuts off or cannot draw.
+QStringList captions_that_do_not_fit(QWidget* view) {
+    QStringList out;
+    for (QWidget* w : view->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->accessibleDescription().isEmpty()) continue;
+        QString text;
+        int room = w->width();
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            text = label->text();
+        } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            text = box->text();
+            room -= 22;  // the indicator and its gap
+        } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+            text = radio->text();
+            room -= 22;
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            text = button->text();
+            room -= 6;  // the frame
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            text = group->title();
+            room -= 16;
+        } else {
+            continue;
+        }
+        if (text.isEmpty()) continue;
+        if (w->fontMetrics().horizontalAdvance(text) > room || !missing_glyphs(w->font(), text).isEmpty())
+            out << w->accessibleDescription() + ": " + text;
+    }
+    return out;
+}
+
+}  // namespace
+
+class ChargingModuleWindowsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir work_;
+
+private slots:
+    void read_and_save_one_register_data() {
+        QTest::addColumn<QString>("language");  // settings field: "1" Chinese, "0" English
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("open_button");
+        QTest::addColumn<QString>("read_button");
+        QTest::addColumn<QString>("value_label");
+        QTest::addColumn<QString>("edit_box");
+        QTest::addColumn<QString>("save_button");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("message_lamp");  // lit by the module's status frames; empty: none
+        auto u = [](const char* text) { return QString::fromUtf8(text); };
+        for (const char* language : {"1", "0"}) {
+            const QString name = QString::fromLatin1(*language == '1' ? "chinese" : "english");
+            QTest::newRow(qPrintable("MPPT installed count, " + name))
+                << language << u("MpptSettingsWindow") << u("打开MPPT设置窗口按钮") << u("读取MPPT安装数量按钮")
+                << u("MPPT安装数量数值显示标签") << u("MPPT安装数量设置编辑框") << u("保存MPPT安装数量按钮") << u("1")
+                << u("2") << u("2") << u("MPPT报文指示灯");
+            QTest::newRow(qPrintable("charger module maximum voltage, " + name))
+                << language << u("ChargerModuleWindow") << u("打开充电模块设置窗口按钮") << u("读取模块支持最高电压按钮")
+                << u("模块支持最高电压显示标签") << u("模块支持最高电压设置编辑框") << u("保存模块支持最高电压按钮")
+                << u("750.0") << u("800.5") << u("800.5") << u("充电模块报文指示灯");
+            QTest::newRow(qPrintable("parallel address, " + name))
+                << language << u("ParallelUnitWindow") << u("储能单元并机设置按钮") << u("读取并机地址按钮")
+                << u("并机地址值显示标签") << u("并机地址设置编辑框") << u("保存并机地址按钮") << u("1") << u("42")
+                << u("42") << QString();
+        }
+    }
+
+    void read_and_save_one_register() {
+        QFETCH(QString, language);
+        QFETCH(QString, window);
+        QFETCH(QString, open_button);
+        QFETCH(QString, read_button);
+        QFETCH(QString, value_label);
+        QFETCH(QString, edit_box);
+        QFETCH(QString, save_button);
+        QFETCH(QString, kept);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QFETCH(QString, message_lamp);
+
+        Simulator sim(work_.path(), {"--tcp", "0", "--network", "direct"});
+        const int port = sim.listening_port();
+        QVERIFY(port > 0);
+        Settings settings;
+        settings.port = port;
+        settings.language = language.toStdString();
+        RunningProgram run(settings.text());
+        QVERIFY(shown_and_settled(run));
+        click(run, "通信按钮");
+        QTRY_COMPARE_WITH_TIMEOUT(run.state("bic_count_known"), std::string("1"), exchange_timeout_ms);
+
+        QVERIFY(show_tab_page(widget_named<QTabWidget>(run.main_view(), "总选择夹"), other_page));
+        click(run, open_button.toUtf8().constData());
+        ui::Window* model = run.p().window(window.toStdString());
+        QVERIFY2(model, qPrintable(window));
+        QWidget* view = run.platform->view_of(*model);
+        QVERIFY(view);
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QCOMPARE(view->windowTitle(), QString::fromStdString(model->title()));
+
+        auto* label = widget_named<QLabel>(view, value_label);
+        auto* read = widget_named<QAbstractButton>(view, read_button);
+        auto* save = widget_named<QAbstractButton>(view, save_button);
+        auto* edit = widget_named<QLineEdit>(view, edit_box);
+        QVERIFY(label && read && save && edit);
+        QCOMPARE(label->text(), QStringLiteral("*"));
+
+        // Read what the simulator keeps, then save what the user types and read it back.
+        QTest::mouseClick(read, Qt::LeftButton);
+        QCOMPARE(model->control(value_label.toStdString()).text(), std::string("Wait"));
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), kept, exchange_timeout_ms);
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(run.state("error_flag"), std::string("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("Done"), exchange_timeout_ms);
+        QTest::mouseClick(read, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), saved, exchange_timeout_ms);
+
+        // The charging modules report once a second: their message lamp lights.
+        if (!message_lamp.isEmpty()) {
+            const ui::Control& lamp = model->control(message_lamp.toStdString());
+            QTRY_COMPARE_WITH_TIMEOUT(lamp.bg(), ui::Colour{0x00FF00}, exchange_timeout_ms);
+        }
+
+        run.platform->apply_pending_changes();
+        const QStringList cut = captions_that_do_not_fit(view);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+        const QString path = QStringLiteral(BMS_SCREENSHOT_DIR "/%1_%2.png")
+                                 .arg(window, language == "1" ? QStringLiteral("chinese") : QStringLiteral("english"));
+        QVERIFY2(view->grab().save(path, "PNG"), qPrintable(path));
+    }
+};
+
+QTEST_MAIN(ChargingModuleWindowsTest)
+#include "charging_module_windows_test.moc"
