@@ -61,6 +61,8 @@ std::vector<const WindowDescription*> release_windows(const Release& r) {
 
 void install_windows(Program& p) {
     for (const WindowDescription* d : release_windows(p.release)) install_window(p, *d);
+    for (const WindowDescription* d : window_descriptions())
+        if (d->add_state_values) d->add_state_values(p);
 }
 
 std::vector<std::string_view> shutdown_windows(const Release& r) {

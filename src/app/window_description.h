@@ -86,6 +86,8 @@ struct WindowDescription {
 
     // Everything else it installs: binders, hooks, state values, decoders that need no window.
     void (*install)(Program&) = nullptr;
+    // The program-wide values it names, registered in every release, also those without the window.
+    void (*add_state_values)(Program&) = nullptr;
 };
 
 }  // namespace bms

@@ -12,7 +12,6 @@ constexpr RoutineToBuild routines[] = {
     {"show_factory_calibration_ack", "FactoryCalibrationWindow", "20231206"},
     // Module windows.
     {"decode_hcm_parameter_reply", "HeatingCoolingWindow"},
-    {"decode_parallel_unit_reply", "ParallelUnitWindow"},
     {"decode_radio_reply", "RadioSettingsWindow"},
     {"decode_environment_reply", "EnvironmentMonitorWindow"},
     {"decode_switch_reply", "SwitchControlWindow"},
@@ -20,8 +19,6 @@ constexpr RoutineToBuild routines[] = {
     {"decode_ems_reply", "EmsSettingsWindow"},
     {"decode_ac_meter_reply", "AcMeterWindow"},
     {"decode_pcs_reply", "PcsSettingsWindow"},
-    {"decode_mppt_reply", "MpptSettingsWindow"},
-    {"decode_charger_module_reply", "ChargerModuleWindow"},
     {"decode_dc_meter_reply", "DcMeterWindow"},
     {"show_energy_meter_phase_power", "EnergyMeterWindow"},
     {"decode_insulation_reply", "InsulationMonitorWindow"},

@@ -15,23 +15,17 @@ namespace {
 
 namespace rows = charging_rows;
 
-constexpr RegisterRow supported_voltage(std::uint32_t number, const char* value_label, const char* read_button,
-                                        const char* input, const char* save_button) {
-    return {.function = '2', .number = number, .value_label = value_label, .read_button = read_button,
-            .input = input, .save_button = save_button, .rule = rows::current_limit, .shown = rows::one_decimal};
-}
-
 constexpr RegisterRow charger_rows[] = {
     rows::firmware_version,
-    rows::installed_count("模块安装数量数值显示标签", "读取模块安装数量按钮", "模块安装数量设置编辑框",
-                          "保存模块安装数量按钮"),
+    rows::setting('2', 0, "模块安装数量数值显示标签", "读取模块安装数量按钮", "模块安装数量设置编辑框",
+                  "保存模块安装数量按钮", rows::whole_byte_from_1),
     rows::command_timeout,
     rows::linked_to_bms,
     rows::max_charge_current,
-    supported_voltage(7, "模块支持最低电压显示标签", "读取模块支持最低电压按钮", "模块支持最低电压设置编辑框",
-                      "保存模块支持最低电压按钮"),
-    supported_voltage(0x0B, "模块支持最高电压显示标签", "读取模块支持最高电压按钮", "模块支持最高电压设置编辑框",
-                      "保存模块支持最高电压按钮"),
+    rows::setting('2', 7, "模块支持最低电压显示标签", "读取模块支持最低电压按钮", "模块支持最低电压设置编辑框",
+                  "保存模块支持最低电压按钮", rows::current_limit, rows::one_decimal),
+    rows::setting('2', 0x0B, "模块支持最高电压显示标签", "读取模块支持最高电压按钮", "模块支持最高电压设置编辑框",
+                  "保存模块支持最高电压按钮", rows::current_limit, rows::one_decimal),
     rows::adjusted_charge_current,
 };
 
@@ -46,7 +40,9 @@ constexpr const RegisterTable* charger_tables[] = {&charger_table};
 // `charger_message_seen` and `charger_parameter_fault`.
 struct ChargerStatus : ModuleStatusFlags {};
 
-std::string setpoint_identifier(const ui::Window&) { return "09A210A1"; }
+std::string setpoint_identifier(const ui::Window&) {
+    return "09A210A1";
+}
 
 constexpr TimedTestFrame charger_test_frame{
     .check_box = "选择框1",
@@ -89,14 +85,14 @@ void add_charger_state_values(Program& p) {
 BMS_WINDOW_DESCRIPTION(ChargerModuleWindow) {
     static const WindowDescription d{
         .name = "ChargerModuleWindow",
-        .releases = {"20250101", "20250101"},
+        .releases = {"20250101"},
         .open_button = "打开充电模块设置窗口按钮",
         .shutdown_place = 16,
         .decoders = charger_decoders,
         .register_tables = charger_tables,
         .install = install_charger_module_window,
+        .add_state_values = add_charger_state_values,
     };
-    (void)add_charger_state_values;
     return d;
 }
 

@@ -16,8 +16,8 @@ namespace rows = charging_rows;
 
 constexpr RegisterRow mppt_rows[] = {
     rows::firmware_version,
-    rows::installed_count("MPPT安装数量数值显示标签", "读取MPPT安装数量按钮", "MPPT安装数量设置编辑框",
-                          "保存MPPT安装数量按钮"),
+    rows::setting('2', 0, "MPPT安装数量数值显示标签", "读取MPPT安装数量按钮", "MPPT安装数量设置编辑框",
+                  "保存MPPT安装数量按钮", rows::whole_byte_from_1),
     rows::command_timeout,
     rows::linked_to_bms,
     rows::max_charge_current,
@@ -82,14 +82,14 @@ void add_mppt_state_values(Program& p) {
 BMS_WINDOW_DESCRIPTION(MpptSettingsWindow) {
     static const WindowDescription d{
         .name = "MpptSettingsWindow",
-        .releases = {"20250101", "20250101"},
+        .releases = {"20250101"},
         .open_button = "打开MPPT设置窗口按钮",
         .shutdown_place = 14,
         .decoders = mppt_decoders,
         .register_tables = mppt_tables,
         .install = install_mppt_window,
+        .add_state_values = add_mppt_state_values,
     };
-    (void)add_mppt_state_values;
     return d;
 }
 

@@ -9,10 +9,18 @@ namespace bms {
 namespace {
 
 constexpr RegisterRow parallel_unit_rows[] = {
-    {.function = '1', .number = 0, .value_label = "固件版本值显示标签", .read_button = "读取固件版本按钮",
-     .shown_bytes = 4, .write_bit = WriteBit::not_examined},
-    {.function = '2', .number = 0, .value_label = "并机地址值显示标签", .read_button = "读取并机地址按钮",
-     .input = "并机地址设置编辑框", .save_button = "保存并机地址按钮",
+    {.function = '1',
+     .number = 0,
+     .value_label = "固件版本值显示标签",
+     .read_button = "读取固件版本按钮",
+     .shown_bytes = 4,
+     .write_bit = WriteBit::not_examined},
+    {.function = '2',
+     .number = 0,
+     .value_label = "并机地址值显示标签",
+     .read_button = "读取并机地址按钮",
+     .input = "并机地址设置编辑框",
+     .save_button = "保存并机地址按钮",
      .rule = {.input = FieldInput::integer, .bytes = 1, .low = 0, .high = 255}},
 };
 
@@ -36,7 +44,7 @@ constexpr WindowDecoder parallel_unit_decoders[] = {{"decode_parallel_unit_reply
 BMS_WINDOW_DESCRIPTION(ParallelUnitWindow) {
     static const WindowDescription d{
         .name = "ParallelUnitWindow",
-        .releases = {"20250101", "20250101"},
+        .releases = {"20250101"},
         .open_button = "储能单元并机设置按钮",
         .shutdown_place = 17,
         .decoders = parallel_unit_decoders,

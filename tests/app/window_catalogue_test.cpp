@@ -38,12 +38,34 @@ TEST(WindowCatalogue, EveryFormHasExactlyOneDescription) {
     }
 }
 
-// The shut-down lists of the releases, as far as their windows are built.
+// The shut-down lists of the releases, as far as their windows are built: each release's full list
+// with the windows that have no description yet left out.
 TEST(WindowCatalogue, ShutdownListsFollowTheRelease) {
-    const std::vector<std::string> newest = {"DebugMessageWindow", "ErrorPromptWindow"};
-    const std::vector<std::string> oldest = {"DebugMessageWindow"};
-    for (const Release& r : all_releases())
-        EXPECT_EQ(names(shutdown_windows(r)), r.version == "20230307" ? oldest : newest) << r.version;
+    const std::vector<std::string> first_nine = {
+        "FactoryCalibrationWindow", "DebugMessageWindow",   "BicCalibrationWindow",
+        "EnvironmentMonitorWindow", "ErrorPromptWindow",    "SwitchControlWindow",
+        "PositionInfoWindow",       "HeatingCoolingWindow", "RadioSettingsWindow"};
+    auto full_list = [&](const Release& r) {
+        if (r.version == "20230307") return std::vector<std::string>(first_nine.begin(), first_nine.begin() + 3);
+        if (r.at_most("20230819")) return std::vector<std::string>(first_nine.begin(), first_nine.begin() + 7);
+        std::vector<std::string> list = first_nine;
+        if (r.version == "20231206") return list;
+        if (r.at_most("20240830")) {
+            list.insert(list.end(), {"EnergyMeterWindow", "InsulationMonitorWindow"});
+            return list;
+        }
+        list.insert(list.end(),
+                    {"AcMeterWindow", "InsulationMonitorWindow", "DcMeterWindow", "PcsSettingsWindow",
+                     "MpptSettingsWindow", "EmsSettingsWindow", "ChargerModuleWindow", "ParallelUnitWindow"});
+        return list;
+    };
+    for (const Release& r : all_releases()) {
+        std::vector<std::string> built;
+        for (const std::string& name : full_list(r))
+            if (const WindowDescription* d = find_window_description(name); d && d->releases.contains(r))
+                built.push_back(name);
+        EXPECT_EQ(names(shutdown_windows(r)), built) << r.version;
+    }
 }
 
 TEST(WindowCatalogue, LanguageRadiosRecaptionTheDebugWindowFrom20231206) {

@@ -87,9 +87,9 @@ private slots:
                 << u("MPPT安装数量数值显示标签") << u("MPPT安装数量设置编辑框") << u("保存MPPT安装数量按钮") << u("1")
                 << u("2") << u("2") << u("MPPT报文指示灯");
             QTest::newRow(qPrintable("charger module maximum voltage, " + name))
-                << language << u("ChargerModuleWindow") << u("打开充电模块设置窗口按钮") << u("读取模块支持最高电压按钮")
-                << u("模块支持最高电压显示标签") << u("模块支持最高电压设置编辑框") << u("保存模块支持最高电压按钮")
-                << u("750.0") << u("800.5") << u("800.5") << u("充电模块报文指示灯");
+                << language << u("ChargerModuleWindow") << u("打开充电模块设置窗口按钮")
+                << u("读取模块支持最高电压按钮") << u("模块支持最高电压显示标签") << u("模块支持最高电压设置编辑框")
+                << u("保存模块支持最高电压按钮") << u("750.0") << u("800.5") << u("800.5") << u("充电模块报文指示灯");
             QTest::newRow(qPrintable("parallel address, " + name))
                 << language << u("ParallelUnitWindow") << u("储能单元并机设置按钮") << u("读取并机地址按钮")
                 << u("并机地址值显示标签") << u("并机地址设置编辑框") << u("保存并机地址按钮") << u("1") << u("42")
@@ -127,6 +127,7 @@ private slots:
         QVERIFY2(model, qPrintable(window));
         QWidget* view = run.platform->view_of(*model);
         QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QCOMPARE(view->windowTitle(), QString::fromStdString(model->title()));
 

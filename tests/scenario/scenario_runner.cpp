@@ -493,6 +493,12 @@ private:
             if (actual != t[3].text) mismatch(wname + " " + prop, t[3].text, actual);
             return;
         }
+        if (t.size() == 3 && t[2].text == "absent") {
+            if (!w) return mismatch(t[1].text, "absent", "(window not open)");
+            if (!ui::form_names_control(wname, cname)) return fail("unknown control " + t[1].text);
+            if (w->find(cname)) mismatch(t[1].text, "absent", "present");
+            return;
+        }
         const bool page_form = t.size() == 5 && t[2].text == "page";
         if (t.size() != 4 && !page_form) return fail("usage: expect Window.control PROPERTY \"value\"");
         const std::string& expected = t.back().text;
