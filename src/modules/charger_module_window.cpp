@@ -88,6 +88,7 @@ BMS_WINDOW_DESCRIPTION(ChargerModuleWindow) {
         .releases = {"20250101"},
         .open_button = "打开充电模块设置窗口按钮",
         .shutdown_place = 16,
+        .shutdown_in = {"20250101"},
         .decoders = charger_decoders,
         .register_tables = charger_tables,
         .install = install_charger_module_window,

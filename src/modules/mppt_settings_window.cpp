@@ -85,6 +85,7 @@ BMS_WINDOW_DESCRIPTION(MpptSettingsWindow) {
         .releases = {"20250101"},
         .open_button = "打开MPPT设置窗口按钮",
         .shutdown_place = 14,
+        .shutdown_in = {"20250101"},
         .decoders = mppt_decoders,
         .register_tables = mppt_tables,
         .install = install_mppt_window,

@@ -47,6 +47,7 @@ BMS_WINDOW_DESCRIPTION(ParallelUnitWindow) {
         .releases = {"20250101"},
         .open_button = "储能单元并机设置按钮",
         .shutdown_place = 17,
+        .shutdown_in = {"20250101"},
         .decoders = parallel_unit_decoders,
         .register_tables = parallel_unit_tables,
     };

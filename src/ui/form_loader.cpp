@@ -48,10 +48,8 @@ Colour parse_colour(const std::string& t, bool& ok) {
     ok = t.size() == 6;
     Colour c = 0;
     for (char ch : t) {
-        int d = (ch >= '0' && ch <= '9')   ? ch - '0'
-                : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
-                : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
-                                           : -1;
+        int d = (ch >= '0' && ch <= '9') ? ch - '0' : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+                                                   : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10 : -1;
         if (d < 0) ok = false;
         c = c * 16 + static_cast<Colour>(d < 0 ? 0 : d);
     }
@@ -80,7 +78,8 @@ bool form_names_control(const std::string& window_name, const std::string& contr
     return false;
 }
 
-std::unique_ptr<Window> build_window(Platform& platform, const std::string& window_name, const FormContext& ctx) {
+std::unique_ptr<Window> build_window(Platform& platform, const std::string& window_name,
+                                     const FormContext& ctx) {
     const std::string file = window_name + ".json";
     auto bytes = embedded_file(file);
     if (!bytes) throw std::runtime_error("no window definition " + file);
@@ -121,8 +120,8 @@ std::unique_ptr<Window> build_window(Platform& platform, const std::string& wind
                 std::vector<std::string> items;
                 for (const auto& i : c["items"])
                     if (exists_in_release(i, ctx.release_version))
-                        items.push_back(fill_placeholders(
-                            i.is_object() ? i.at("text").get<std::string>() : i.get<std::string>(), ctx));
+                        items.push_back(fill_placeholders(i.is_object() ? i.at("text").get<std::string>()
+                                                                        : i.get<std::string>(), ctx));
                 ctl.set_items(std::move(items));
             }
             if (c.contains("pages")) {
@@ -141,12 +140,9 @@ std::unique_ptr<Window> build_window(Platform& platform, const std::string& wind
                 bool ok;
                 Colour col = parse_colour(c[key].get<std::string>(), ok);
                 if (!ok) fail("control " + name + ": bad colour " + key);
-                if (key[0] == 'b')
-                    ctl.set_bg(col);
-                else if (key[1] == 'g')
-                    ctl.set_fg(col);
-                else
-                    ctl.set_fill(col);
+                if (key[0] == 'b') ctl.set_bg(col);
+                else if (key[1] == 'g') ctl.set_fg(col);
+                else ctl.set_fill(col);
             }
             if (c.contains("left") || c.contains("top") || c.contains("width") || c.contains("height"))
                 ctl.set_geometry(c.value("left", 0), c.value("top", 0), c.value("width", 80), c.value("height", 22));
