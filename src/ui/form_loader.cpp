@@ -23,13 +23,47 @@ bool exists_in_release(const json& item, const std::string& version) {
     return true;
 }
 
-std::string fill_placeholders(std::string text, const FormContext& ctx) {
-    for (const auto& [key, value] : ctx.placeholders) {
-        const std::string mark = "{" + key + "}";
-        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-            text.replace(at, mark.size(), value);
-    }
+std::string replace_all(std::string text, const std::string& mark, const std::string& value) {
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
     return text;
+}
+
+std::string fill_placeholders(std::string text, const FormContext& ctx) {
+    for (const auto& [key, value] : ctx.placeholders) text = replace_all(std::move(text), "{" + key + "}", value);
+    return text;
+}
+
+// The controls of a definition with each "numbered" entry written out: its controls once per number
+// of its ranges (those of the release), "{n}" replaced by the number and "{row}" by the row's place
+// from 1, and the row moved by `step` times its place from 0.
+json expand_numbered(const json& controls, const std::string& version) {
+    json out = json::array();
+    for (const auto& c : controls) {
+        if (!c.is_object() || !c.contains("numbered")) {
+            out.push_back(c);
+            continue;
+        }
+        if (!exists_in_release(c, version)) continue;
+        const json step = c.value("step", json::object());
+        int row = 0;
+        for (const auto& range : c.at("numbered")) {
+            if (!exists_in_release(range, version)) continue;
+            for (int n = range.at("from").get<int>(); n <= range.at("to").get<int>(); ++n, ++row) {
+                for (const auto& item : c.at("controls")) {
+                    json copy = item;
+                    for (auto& [key, value] : copy.items())
+                        if (value.is_string())
+                            value = replace_all(replace_all(value.get<std::string>(), "{n}", std::to_string(n)),
+                                                "{row}", std::to_string(row + 1));
+                    for (const char* key : {"left", "top"})
+                        if (step.contains(key)) copy[key] = copy.value(key, 0) + row * step[key].get<int>();
+                    out.push_back(std::move(copy));
+                }
+            }
+        }
+    }
+    return out;
 }
 
 Colour default_bg(ControlKind kind) {
@@ -99,7 +133,7 @@ std::unique_ptr<Window> build_window(Platform& platform, const std::string& wind
         window->set_height(def.value("height", 300));
         for (const auto& t : def.value("timers", json::array()))
             if (exists_in_release(t, ctx.release_version)) window->add_timer(t.at("name").get<std::string>());
-        for (const auto& c : def.value("controls", json::array())) {
+        for (const auto& c : expand_numbered(def.value("controls", json::array()), ctx.release_version)) {
             if (!exists_in_release(c, ctx.release_version)) continue;
             const std::string name = c.at("name").get<std::string>();
             ControlKind kind;

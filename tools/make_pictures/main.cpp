@@ -137,6 +137,18 @@ Canvas window_tallest_glyph() {
     return c;
 }
 
+// A thermometer: a bulb below a narrow tube, the tube filled red half-way.
+Canvas thermometer_glyph() {
+    Canvas c(16, 16);
+    constexpr Rgb red{0xD0, 0x20, 0x20};
+    c.fill_rect(6, 1, 10, 11, ink);
+    c.fill_rect(7, 2, 9, 11, paper);
+    c.fill_polygon({{8, 9}, {11, 10.5}, {11.5, 13}, {10, 15}, {6, 15}, {4.5, 13}, {5, 10.5}}, ink);
+    c.fill_polygon({{8, 10.2}, {10, 11.2}, {10.3, 13}, {9.3, 14}, {6.7, 14}, {5.7, 13}, {6, 11.2}}, red);
+    c.fill_rect(7.2, 6, 8.8, 11, red);
+    return c;
+}
+
 struct Picture {
     const char* file;
     std::function<Canvas()> draw;
@@ -155,6 +167,7 @@ int main(int argc, char** argv) {
         {"unit_ampere.jpg", ampere_glyph},
         {"battery.jpg", battery_icon},
         {"window_tallest.jpg", window_tallest_glyph},
+        {"thermometer.jpg", thermometer_glyph},
     };
     int failures = 0;
     for (const auto& p : pictures) {
