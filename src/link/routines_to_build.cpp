@@ -13,9 +13,6 @@ constexpr RoutineToBuild routines[] = {
     // Module windows.
     {"decode_hcm_parameter_reply", "HeatingCoolingWindow"},
     {"decode_radio_reply", "RadioSettingsWindow"},
-    {"decode_environment_reply", "EnvironmentMonitorWindow"},
-    {"decode_switch_reply", "SwitchControlWindow"},
-    {"decode_position_reply", "PositionInfoWindow"},
     {"decode_ems_reply", "EmsSettingsWindow"},
     {"decode_ac_meter_reply", "AcMeterWindow"},
     {"decode_pcs_reply", "PcsSettingsWindow"},

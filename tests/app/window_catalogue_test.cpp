@@ -68,13 +68,23 @@ TEST(WindowCatalogue, ShutdownListsFollowTheRelease) {
     }
 }
 
-TEST(WindowCatalogue, LanguageRadiosRecaptionTheDebugWindowFrom20231206) {
+// The windows of a release's whole list that are built, in the list's order.
+std::vector<std::string> built(const Release& r, const std::vector<std::string>& list) {
+    std::vector<std::string> out;
+    for (const std::string& name : list)
+        if (const WindowDescription* d = find_window_description(name); d && d->releases.contains(r)) out.push_back(name);
+    return out;
+}
+
+TEST(WindowCatalogue, LanguageRadiosRecaptionTheirWindowsInOrder) {
     for (const Release& r : all_releases()) {
         std::vector<std::string> order;
         for (const WindowDescription* d : language_windows(r)) order.emplace_back(d->name);
-        EXPECT_EQ(order,
-                  r.at_least("20231206") ? std::vector<std::string>{"DebugMessageWindow"} : std::vector<std::string>{})
-            << r.version;
+        std::vector<std::string> whole;
+        if (r.at_least("20230817")) whole = {"EnvironmentMonitorWindow", "SwitchControlWindow", "PositionInfoWindow"};
+        if (r.at_least("20231206"))
+            whole.insert(whole.end(), {"DebugMessageWindow", "HeatingCoolingWindow", "RadioSettingsWindow"});
+        EXPECT_EQ(order, built(r, whole)) << r.version;
     }
 }
 
