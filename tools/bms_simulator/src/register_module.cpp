@@ -51,6 +51,10 @@ float RegisterModule::float_value(char function, std::uint32_t number) const {
     return float_from_bits(value(function, number));
 }
 
+void RegisterModule::set_value(char function, std::uint32_t number, std::uint32_t value) {
+    if (ModuleRegister* r = find_register(registers_, function, number)) r->value = value;
+}
+
 bool RegisterModule::due(double seconds, double period) {
     if (next_due_ && seconds < *next_due_) return false;
     next_due_ = seconds + period;

@@ -45,6 +45,8 @@ protected:
 
     std::uint32_t value(char function, std::uint32_t number) const;
     float float_value(char function, std::uint32_t number) const;
+    // What the module itself changes (a countdown running down); the register must exist.
+    void set_value(char function, std::uint32_t number, std::uint32_t value);
     const std::string& name() const { return name_; }
 
     // True once per `period` seconds (first at the first call); for frames a module sends unasked.
@@ -62,6 +64,9 @@ private:
 std::unique_ptr<SimulatedModule> make_mppt_module();
 std::unique_ptr<SimulatedModule> make_charger_power_module();
 std::unique_ptr<SimulatedModule> make_parallel_unit_module();
+std::unique_ptr<SimulatedModule> make_pcs_module();
+std::unique_ptr<SimulatedModule> make_ems_module();
+std::unique_ptr<SimulatedModule> make_insulation_monitor_module();
 
 // Reply identifier of a register module's request identifier: 09A0xxxx answers on + 0x10001,
 // 09A200xx on + 1, the 09A21xx0 family on the next group of sixteen.

@@ -14,6 +14,9 @@ std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     modules.push_back(make_charger_power_module());
     modules.push_back(make_parallel_unit_module());
     modules.push_back(make_detection_calibration());
+    modules.push_back(make_pcs_module());
+    modules.push_back(make_ems_module());
+    modules.push_back(make_insulation_monitor_module());
     return modules;
 }
 
