@@ -9,6 +9,9 @@ std::unique_ptr<SimulatedModule> make_detection_calibration();
 std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     std::vector<std::unique_ptr<SimulatedModule>> modules;
     // One line per module: modules.push_back(std::make_unique<...>());
+    // Before the charger control module, which takes every other 09A0FAxx: the insulation
+    // monitor's read-all request is 09A0FAFF.
+    modules.push_back(make_insulation_monitor_module());
     modules.push_back(make_simulated_charger_control());
     modules.push_back(make_mppt_module());
     modules.push_back(make_charger_power_module());
@@ -16,7 +19,6 @@ std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     modules.push_back(make_detection_calibration());
     modules.push_back(make_pcs_module());
     modules.push_back(make_ems_module());
-    modules.push_back(make_insulation_monitor_module());
     return modules;
 }
 
