@@ -64,9 +64,38 @@ RegisterReply read_register_reply(std::string_view word1) {
     return reply;
 }
 
+namespace {
+
+bool older_layout(const RegisterTable& table) {
+    return table.layout == RegisterLayout::register_then_flags;
+}
+
+// Data word 1 of a row's request in the table's layout.
+std::string request_word(const RegisterTable& table, const RegisterRow& row, bool write) {
+    if (!older_layout(table)) return register_word(write, write ? value_bytes(row) : 0, row.function, row.number);
+    char digits[12];
+    std::snprintf(digits, sizeof digits, "%06X%02X", static_cast<unsigned>(row.number & 0xFFFFFF),
+                  write ? 0x80u | static_cast<unsigned>(value_bytes(row) - 1) : 0u);
+    return digits;
+}
+
+// Whether a reply is the row's, and whether it acknowledges a write.
+bool reply_of_row(const RegisterTable& table, const RegisterRow& row, std::string_view word1,
+                  const RegisterReply& reply, bool& write) {
+    if (older_layout(table)) {
+        write = word1 == request_word(table, row, true);
+        return write || word1 == request_word(table, row, false);
+    }
+    write = reply.write;
+    return same_register(table, row, reply);
+}
+
+}  // namespace
+
 void read_register(Program& p, const RegisterTable& table, const RegisterRow& row) {
     if (ui::Control* label = value_label(p, table, row)) label->set_text("Wait");
-    send_can_request(p, table.request_identifier, register_word(false, 0, row.function, row.number), empty_value);
+    send_can_request(p, table.request_identifier, request_word(table, row, false),
+                     older_layout(table) ? "FFFFFFFF" : empty_value);
 }
 
 bool save_register(Program& p, const RegisterTable& table, const RegisterRow& row) {
@@ -85,8 +114,7 @@ bool save_register(Program& p, const RegisterTable& table, const RegisterRow& ro
         return false;
     }
     w->part<RegisterLabels>().of(*w, row).set_text("Wait");
-    send_can_request(p, table.request_identifier, register_word(true, value_bytes(row), row.function, row.number),
-                     value_word(*value));
+    send_can_request(p, table.request_identifier, request_word(table, row, true), value_word(*value));
     return true;
 }
 
@@ -95,11 +123,12 @@ bool show_register_reply(Program& p, const RegisterTable& table, const std::stri
     if (identifier != table.reply_identifier) return false;
     const RegisterReply reply = read_register_reply(word1);
     for (const RegisterRow& row : table.rows) {
-        if (!same_register(table, row, reply)) continue;
+        bool write = false;
+        if (!reply_of_row(table, row, word1, reply, write)) continue;
         ui::Control* label = value_label(p, table, row);
         if (!label) return true;
-        if (reply.write && row.write_bit == WriteBit::drops_reply) return true;
-        if (reply.write && row.write_bit == WriteBit::acknowledges) {
+        if (write && row.write_bit == WriteBit::drops_reply) return true;
+        if (write && row.write_bit == WriteBit::acknowledges) {
             label->set_text("Done");
             return true;
         }

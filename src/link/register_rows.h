@@ -56,6 +56,16 @@ struct RegisterRow {
     std::optional<std::string> (*show)(Program&, const RegisterRow&, std::string_view data_word_2) = nullptr;
 };
 
+// The layout of the words around the value.
+enum class RegisterLayout : std::uint8_t {
+    register_word,  // as above
+    // The older layout of a module's settings in earlier releases: data word 1 = the register number
+    // (six digits) + a flag byte ("00" read, "80" + size code a write: "83" four bytes); a read
+    // carries "FFFFFFFF" in data word 2; a reply is recognised by the whole of data word 1, the read
+    // word carrying the value and the write word acknowledging.
+    register_then_flags,
+};
+
 struct RegisterTable {
     const char* window = nullptr;
     const char* request_identifier = nullptr;
@@ -64,6 +74,7 @@ struct RegisterTable {
     // Functions whose register is compared as its six characters rather than as a number (a
     // malformed register then matches nothing instead of reading as register 0).
     const char* registers_as_text = "";
+    RegisterLayout layout = RegisterLayout::register_word;
 };
 
 // Data word 1 of a request: the flags (read, or write of `bytes`), function and register number.

@@ -13,12 +13,9 @@ constexpr RoutineToBuild routines[] = {
     // Module windows.
     {"decode_hcm_parameter_reply", "HeatingCoolingWindow"},
     {"decode_radio_reply", "RadioSettingsWindow"},
-    {"decode_ems_reply", "EmsSettingsWindow"},
     {"decode_ac_meter_reply", "AcMeterWindow"},
-    {"decode_pcs_reply", "PcsSettingsWindow"},
     {"decode_dc_meter_reply", "DcMeterWindow"},
     {"show_energy_meter_phase_power", "EnergyMeterWindow"},
-    {"decode_insulation_reply", "InsulationMonitorWindow"},
 };
 // clang-format on
 

@@ -8,6 +8,7 @@
 #include "link/register_rows.h"
 #include "modules/control_state_line.h"
 #include "modules/lamps.h"
+#include "modules/module_state_values.h"
 #include "text/conversions.h"
 
 namespace bms {
@@ -142,13 +143,14 @@ void decode_ems_reply(Program& p, const std::string& id, const std::string& word
 
 constexpr WindowDecoder decoders[] = {{"decode_ems_reply", decode_ems_reply}};
 
+void add_ems_state_values(Program& p) {
+    using S = EmsModuleState;
+    add_module_state_values<S>(p, {{"ems_message_seen", &S::ems_message_seen},
+                                   {"ems_parameter_fault", &S::ems_parameter_fault},
+                                   {"ems_bms_timeout", &S::ems_bms_timeout}});
+}
+
 void install_ems_window(Program& program) {
-    for (auto [name, member] : {std::pair{"ems_message_seen", &EmsModuleState::ems_message_seen},
-                                std::pair{"ems_parameter_fault", &EmsModuleState::ems_parameter_fault},
-                                std::pair{"ems_bms_timeout", &EmsModuleState::ems_bms_timeout}})
-        program.add_state_value(name, [&program, member] {
-            return std::to_string(program.module_state<EmsModuleState>().*member);
-        });
     program.add_window_binder(window_name, [](Program& p, ui::Window& w) {
         EmsControls& c = w.part<EmsControls>();
         auto& s = p.module_state<EmsModuleState>();
@@ -181,6 +183,7 @@ BMS_WINDOW_DESCRIPTION(EmsSettingsWindow) {
         .decoders = decoders,
         .register_tables = tables,
         .install = install_ems_window,
+        .add_state_values = add_ems_state_values,
     };
     return d;
 }

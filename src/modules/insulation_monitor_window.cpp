@@ -10,6 +10,7 @@
 #include "link/register_rows.h"
 #include "link/request_sender.h"
 #include "modules/lamps.h"
+#include "modules/module_state_values.h"
 #include "text/conversions.h"
 
 namespace bms {
@@ -39,9 +40,13 @@ constexpr FieldRule any_real{.input = FieldInput::real, .real_low = -std::numeri
 constexpr FieldRule threshold{.input = FieldInput::real, .real_low = 0};
 constexpr ShownRule one_decimal{.shown = FieldShown::real, .decimals = 1};
 constexpr ShownRule hall_shown{.shown = FieldShown::real, .decimals = 1, .scale = 5};
-constexpr RegisterRow firmware_row{.function = '1', .number = 0, .value_label = "固件版本数值显示标签",
-                                   .read_button = "读取固件版本值按钮", .shown = {.shown = FieldShown::decimal},
-                                   .shown_bytes = 4, .write_bit = WriteBit::not_examined};
+constexpr RegisterRow firmware_row{.function = '1',
+                                   .number = 0,
+                                   .value_label = "固件版本数值显示标签",
+                                   .read_button = "读取固件版本值按钮",
+                                   .shown = {.shown = FieldShown::decimal},
+                                   .shown_bytes = 4,
+                                   .write_bit = WriteBit::not_examined};
 
 // clang-format off
 constexpr RegisterRow setting_rows[] = {
@@ -69,7 +74,9 @@ constexpr RegisterTable older_firmware{.window = window_name,
                                        .rows = {&firmware_row, 1},
                                        .layout = RegisterLayout::register_then_flags};
 
-bool older_layout(const Program& p) { return p.release.at_most("20240830"); }
+bool older_layout(const Program& p) {
+    return p.release.at_most("20240830");
+}
 
 struct InsulationControls {
     explicit InsulationControls(ui::Window& w)
@@ -138,13 +145,16 @@ void blink_insulation_lamps(InsulationModuleState& s, InsulationControls& c) {
 
 constexpr WindowDecoder decoders[] = {{"decode_insulation_reply", decode_insulation_reply}};
 
+void add_insulation_state_values(Program& p) {
+    using S = InsulationModuleState;
+    add_module_state_values<S>(p, {{"insulation_general_leak", &S::insulation_general_leak},
+                                   {"insulation_serious_leak", &S::insulation_serious_leak},
+                                   {"insulation_data_seen", &S::insulation_data_seen},
+                                   {"insulation_blink_phase", &S::insulation_blink_phase}});
+}
+
 void install_insulation_window(Program& program) {
     using S = InsulationModuleState;
-    for (auto [name, member] : {std::pair{"insulation_general_leak", &S::insulation_general_leak},
-                                std::pair{"insulation_serious_leak", &S::insulation_serious_leak},
-                                std::pair{"insulation_data_seen", &S::insulation_data_seen},
-                                std::pair{"insulation_blink_phase", &S::insulation_blink_phase}})
-        program.add_state_value(name, [&program, member] { return std::to_string(program.module_state<S>().*member); });
     if (older_layout(program)) {
         install_register_table(program, older_settings);
         install_register_table(program, older_firmware);
@@ -173,6 +183,7 @@ BMS_WINDOW_DESCRIPTION(InsulationMonitorWindow) {
         .shutdown_in = {"20240805"},
         .decoders = decoders,
         .install = install_insulation_window,
+        .add_state_values = add_insulation_state_values,
     };
     return d;
 }

@@ -5,6 +5,7 @@
 #include "link/register_rows.h"
 #include "modules/control_state_line.h"
 #include "modules/lamps.h"
+#include "modules/module_state_values.h"
 #include "text/conversions.h"
 
 namespace bms {
@@ -60,7 +61,9 @@ constexpr ControlStateWords state_words{"PCS控制目标：", "功率", "W"};
 // The controls the decoder and timers write for every frame, looked up once per window.
 struct PcsLamps {
     explicit PcsLamps(ui::Window& w)
-        : message(w.control("PCS报文指示灯")), fault(w.control("参数故障指示灯")), state_line(w.control("PCS受控状态显示标签")) {}
+        : message(w.control("PCS报文指示灯")),
+          fault(w.control("参数故障指示灯")),
+          state_line(w.control("PCS受控状态显示标签")) {}
     ui::Control& message;
     ui::Control& fault;
     ui::Control& state_line;
@@ -74,18 +77,19 @@ void decode_pcs_reply(Program& p, const std::string& id, const std::string& word
         s.pcs_message_seen = 1;
         s.pcs_parameter_fault = (hex_value(std::string_view(word1).substr(0, 1)) & 8) ? 1 : 0;
     } else if (id == "09A21041") {
-        if (ui::Window* w = p.window(window_name)) show_control_state(w->part<PcsLamps>().state_line, word1, word2, state_words);
+        if (ui::Window* w = p.window(window_name))
+            show_control_state(w->part<PcsLamps>().state_line, word1, word2, state_words);
     }
 }
 
 constexpr WindowDecoder decoders[] = {{"decode_pcs_reply", decode_pcs_reply}};
 
+void add_pcs_state_values(Program& p) {
+    add_module_state_values<PcsModuleState>(p, {{"pcs_message_seen", &PcsModuleState::pcs_message_seen},
+                                                {"pcs_parameter_fault", &PcsModuleState::pcs_parameter_fault}});
+}
+
 void install_pcs_window(Program& program) {
-    program.add_state_value("pcs_message_seen",
-                            [&program] { return std::to_string(program.module_state<PcsModuleState>().pcs_message_seen); });
-    program.add_state_value("pcs_parameter_fault", [&program] {
-        return std::to_string(program.module_state<PcsModuleState>().pcs_parameter_fault);
-    });
     program.add_window_binder(window_name, [](Program& p, ui::Window& w) {
         PcsLamps& lamps = w.part<PcsLamps>();
         auto& s = p.module_state<PcsModuleState>();
@@ -115,6 +119,7 @@ BMS_WINDOW_DESCRIPTION(PcsSettingsWindow) {
         .decoders = decoders,
         .register_tables = tables,
         .install = install_pcs_window,
+        .add_state_values = add_pcs_state_values,
     };
     return d;
 }

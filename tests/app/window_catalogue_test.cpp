@@ -96,11 +96,10 @@ TEST(WindowCatalogue, MainWindowIsInstalledFirst) {
     }
 }
 
-// A window the release lacks, or one not built yet, does not open; its button does nothing.
-TEST(WindowCatalogue, WindowsNotBuiltDoNotOpen) {
-    testing::StartedProgram t;
+// A window the release lacks does not open.
+TEST(WindowCatalogue, WindowsOfOtherReleasesDoNotOpen) {
+    testing::StartedProgram t("20240830");
     EXPECT_EQ(open_described_window(t.p(), "PcsSettingsWindow"), nullptr);
-    ASSERT_TRUE(t.control("打开PCS设置窗口按钮").user_click());
     EXPECT_FALSE(t.p().window_exists("PcsSettingsWindow"));
 }
 

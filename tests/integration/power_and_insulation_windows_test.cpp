@@ -45,12 +45,21 @@ struct Session {
     // Opens a module window with its MainWindow button (on the given page of the given tab set).
     QWidget* open(const char* tabs, int page, const char* button, const char* window) {
         QWidget* main = run->main_view();
-        if (!show_tab_page(widget_named<QTabWidget>(main, tabs), page)) return nullptr;
+        if (!show_tab_page(widget_named<QTabWidget>(main, tabs), page)) {
+            qWarning("tab page %d of %s not shown", page, tabs);
+            return nullptr;
+        }
         click(*run, button);
         ui::Window* w = run->p().window(window);
-        if (!w) return nullptr;
+        if (!w) {
+            qWarning("%s did not open", window);
+            return nullptr;
+        }
         QWidget* view = run->platform->view_of(*w);
-        if (!view || !QTest::qWaitForWindowExposed(view)) return nullptr;
+        if (!view || !QTest::qWaitFor([view] { return view->isVisible(); }, 2000)) {
+            qWarning("%s is not on screen", window);
+            return nullptr;
+        }
         run->platform->apply_pending_changes();
         return view;
     }
@@ -124,8 +133,9 @@ private slots:
         read_save_read(view, "PCS安装数量数值显示标签", "读取PCS安装数量按钮", "PCS安装数量设置编辑框",
                        "保存PCS安装数量按钮", "1", "3", "3");
         // The EMS's command to the PCS, once a second on the bus; the status frame lights the lamp.
-        QTRY_VERIFY_WITH_TIMEOUT(label_text(view, "PCS受控状态显示标签").startsWith(QString::fromUtf8("PCS控制目标：并网，模式2，")),
-                                 exchange_timeout_ms);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            label_text(view, "PCS受控状态显示标签").startsWith(QString::fromUtf8("PCS控制目标：并网，模式2，")),
+            exchange_timeout_ms);
         const ui::Window& w = *session.run->p().window("PcsSettingsWindow");
         QTRY_COMPARE_WITH_TIMEOUT(w.control("PCS报文指示灯").bg(), 0x00FF00u, exchange_timeout_ms);
         session.run->platform->apply_pending_changes();
@@ -149,15 +159,17 @@ private slots:
         QTest::keyClick(mode, Qt::Key_Down);
         QCOMPARE(session.run->p().window("EmsSettingsWindow")->control("并网工作模式选择组合框").index(), 1);
         QTest::mouseClick(widget_named<QAbstractButton>(view, "保存并网工作模式按钮"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(label_text(view, "并网工作模式显示标签"), QStringLiteral("Done"), exchange_timeout_ms);
+        QTRY_COMPARE_WITH_TIMEOUT(label_text(view, "并网工作模式显示标签"), QStringLiteral("Done"),
+                                  exchange_timeout_ms);
         QTest::mouseClick(widget_named<QAbstractButton>(view, "读取并网工作模式按钮"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(label_text(view, "并网工作模式显示标签"), QStringLiteral("1_WattMeter_Adj_Chg"),
                                   exchange_timeout_ms);
         // The status frame's capacities and the control lines arrive unrequested.
         QTRY_VERIFY_WITH_TIMEOUT(label_text(view, "充电剩余容量值标签").startsWith("Chg="), exchange_timeout_ms);
         QTRY_VERIFY_WITH_TIMEOUT(label_text(view, "放电剩余容量值标签").startsWith("DisChg="), exchange_timeout_ms);
-        QTRY_VERIFY_WITH_TIMEOUT(label_text(view, "全局PCS控制状态显示标签").startsWith(QString::fromUtf8("并网，模式1，")),
-                                 exchange_timeout_ms);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            label_text(view, "全局PCS控制状态显示标签").startsWith(QString::fromUtf8("并网，模式1，")),
+            exchange_timeout_ms);
         session.run->platform->apply_pending_changes();
         QCOMPARE(captions_cut_off(view), QStringList());
         save_screenshot(view, "ems_settings_window");
@@ -192,7 +204,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.control("一般漏电指示灯").fill(), 0x0000FFu, exchange_timeout_ms);
         QCOMPARE(w.control("严重漏电指示灯").fill(), 0xFFFFFFu);
         QTest::mouseClick(widget_named<QAbstractButton>(view, "读取固件版本值按钮"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(label_text(view, "固件版本数值显示标签"), QStringLiteral("10001"), exchange_timeout_ms);
+        QTRY_COMPARE_WITH_TIMEOUT(label_text(view, "固件版本数值显示标签"), QStringLiteral("10001"),
+                                  exchange_timeout_ms);
         session.run->platform->apply_pending_changes();
         QCOMPARE(captions_cut_off(view), QStringList());
         save_screenshot(view, "insulation_monitor_window_" + QString::fromLatin1(version));
