@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,16 +114,18 @@ bool tokenize(const std::string& line, std::vector<Token>& tokens, std::string& 
     return true;
 }
 
+// A decimal number that fits in 64 bits, nothing else on the token.
 bool parse_int(const std::string& s, long long& v) {
     if (s.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     v = std::strtoll(s.c_str(), &end, 10);
-    return *end == '\0';
+    return *end == '\0' && errno != ERANGE;
 }
 
 class Run {
 public:
-    Run(std::string path, std::ostream& out) : path_(std::move(path)), out_(out) {}
+    Run(std::string label, std::ostream& out) : path_(std::move(label)), out_(out) {}
     ~Run() {
         program_.reset();
         platform_.reset();
@@ -132,12 +135,7 @@ public:
         }
     }
 
-    bool run() {
-        std::ifstream in(path_, std::ios::binary);
-        if (!in) {
-            out_ << path_ << ": cannot read the file\n";
-            return false;
-        }
+    bool run(std::istream& in) {
         char tmpl[] = "/tmp/bms-scenario-XXXXXX";
         if (!mkdtemp(tmpl)) {
             out_ << path_ << ": cannot make a program directory\n";
@@ -149,7 +147,8 @@ public:
         while (std::getline(in, line)) {
             ++line_no_;
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            size_t first = line.find_first_not_of(" \t");
+            // The tokenizer's white space: a line of only these is blank.
+            size_t first = line.find_first_not_of(" \t\r");
             if (first == std::string::npos || line[first] == '#') continue;
             std::vector<Token> tokens;
             std::string error;
@@ -157,6 +156,7 @@ public:
                 fail(error);
                 continue;
             }
+            if (tokens.empty()) continue;
             try {
                 execute(tokens);
             } catch (const std::exception& e) {
@@ -173,6 +173,14 @@ private:
     }
     void mismatch(const std::string& what, const std::string& expected, const std::string& actual) {
         fail(what + ": expected " + escaped(expected) + ", actual " + escaped(actual));
+    }
+
+    // The virtual clock stops short of the 64-bit limit so that its sums cannot overflow.
+    bool fits_clock(long long ms) {
+        if (ms <= ui::HeadlessPlatform::clock_limit_ms - platform_->now_ms()) return true;
+        fail("time too large for the clock: " + std::to_string(ms) + " ms from " +
+             std::to_string(platform_->now_ms()));
+        return false;
     }
 
     bool need_started() {
@@ -233,7 +241,7 @@ private:
         }
         if (cmd == "tcp-server") {
             long long port;
-            if (args(t, 3, "tcp-server HOST PORT") && parse_int(t[2].text, port))
+            if (args(t, 3, "tcp-server HOST PORT") && parse_int(t[2].text, port) && port >= 0 && port <= 65535)
                 platform_->add_tcp_server(t[1].text, static_cast<int>(port));
             else if (t.size() == 3) fail("bad port " + t[2].text);
             return;
@@ -250,6 +258,7 @@ private:
             long long ms;
             if (!args(t, 2, "wait MS")) return;
             if (!parse_int(t[1].text, ms) || ms < 0) return fail("bad time " + t[1].text);
+            if (!fits_clock(ms)) return;
             platform_->advance(ms);
             return;
         }
@@ -318,6 +327,7 @@ private:
         const char* usage = "usage: later MS peer tcp|serial \"bytes\" | later MS click Window.control | later MS close Window";
         long long ms;
         if (t.size() < 3 || !parse_int(t[1].text, ms) || ms < 0) return fail(usage);
+        if (!fits_clock(ms)) return;
         const std::string& what = t[2].text;
         if (what == "peer") return cmd_peer(t, 3, ms);
         if ((what != "click" && what != "close") || t.size() != 4) return fail(usage);
@@ -544,6 +554,15 @@ private:
 
 }  // namespace
 
-bool run_file(const std::string& path, std::ostream& out) { return Run(path, out).run(); }
+bool run_file(const std::string& path, std::ostream& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        out << path << ": cannot read the file\n";
+        return false;
+    }
+    return run_script(path, in, out);
+}
+
+bool run_script(const std::string& label, std::istream& in, std::ostream& out) { return Run(label, out).run(in); }
 
 }  // namespace bms::scenario

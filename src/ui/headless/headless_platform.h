@@ -46,7 +46,10 @@ public:
     // the timers and deliveries.
     void act_later(std::int64_t delay_ms, std::function<void()> action);
 
-    // Moves the virtual clock on by ms, running due timers and deliveries in time order.
+    // Moves the virtual clock on by ms, running due timers and deliveries in time order. Callers keep
+    // the clock and every due time at or below clock_limit_ms (7 days): the timers of a far longer
+    // run would tick for hours, and its sums could reach the 64-bit limit.
+    static constexpr std::int64_t clock_limit_ms = std::int64_t{7} * 24 * 3600 * 1000;
     void advance(std::int64_t ms);
 
     // What the program did.
