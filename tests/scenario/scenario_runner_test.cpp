@@ -38,6 +38,7 @@ TEST(ScenarioRunner, MalformedLinesFailTheFileWithAMessage) {
         {"start\nwait 1000\nwait 9223372036854775000\n", "t.scn:3: time too large for the clock"},
         {"start\nlater 9223372036854775807 peer tcp \"T,1,S2,\\r\\n\"\n", "t.scn:2: time too large for the clock"},
         {"start\nwait 604800001\n", "t.scn:2: time too large for the clock"},
+        {"start\nlater 9223372036854775807 click MainWindow.通信按钮\n", "t.scn:2: time too large for the clock"},
         {"start\nwait 1000\nlater 604799000 peer tcp \"x\"\nlater 604799001 peer tcp \"x\"\n",
          "t.scn:4: time too large for the clock"},
         {"start\nwait 99999999999999999999\n", "t.scn:2: bad time 99999999999999999999"},
