@@ -383,6 +383,44 @@ wait_for "T,$B,7,09A0FB00,01000000,$hex," 1
 disconnect
 stop_simulator
 
+# --- Environment sensors, switch outputs, GPS ------------------------------------
+
+start_simulator
+connect
+send "T,$B,6,09A20010,B0000030,00002710,"      # switch 3 on for 10 s: echoed
+expect "T,$B,7,09A20011,B0000030,00002710,"
+send "T,$B,6,09A20010,B0000035,FFFFFFFF,"      # no switch's register: no answer
+send "T,$B,6,09A20010,82000001,11000000,"      # initial output 17
+expect "T,$B,7,09A20011,82000001,11000000,"
+send "T,$B,6,09A20010,01000000,00000000,"      # software version
+expect "T,$B,7,09A20011,31000000,0000012C,"
+send "T,$B,6,09A20010,030001FE,0000001E,"      # older words: switch 3 on for 30 s
+expect "T,$B,7,09A20011,03AA01FE,0000001E,"
+send "T,$B,6,09A20010,00FF0100,00FEFFFF,"      # older address start number 254
+expect "T,$B,7,09A20011,00FF0100,AAFEFFFF,"
+send "T,$B,6,09A20010,00FF0000,FFFFFFFF,"
+expect "T,$B,7,09A20011,00FF0000,AAFEFFFF,"
+send "T,$B,6,09A20014,82000000,07000000,"      # environment start number 7
+expect "T,$B,7,09A20015,82000000,07000000,"
+send "T,$B,6,09A20014,01000000,00000000,"
+expect "T,$B,7,09A20015,31000000,00000105,"
+send "T,$B,6,09A20016,10FFFFFF,FFFFFFFF,"      # GPS: no answer frame
+disconnect
+stop_simulator
+
+# Live: readings in the layout last asked for; GPS records while reporting.
+start_simulator live
+connect
+send "T,$B,6,09A20014,02000000,00000000,"
+wait_for "T,$B,7,09A20015,02000000,01000000," 3
+wait_for "T,$B,7,09A20015,00000004,0[0-9A-F]{3}FF[0-9A-F]{2}," 3
+send "T,$B,6,09A20016,1005FFFF,FFFFFFFF,"
+wait_for "T,$B,7,09A20017,1000[0-9A-F]{4},[0-9A-F]{8}," 3
+wait_for "T,$B,7,09A20017,11000F76,3F0[0-9A-F]{5}," 3
+wait_for "T,$B,7,09A20017,12802D64,3E[0-9A-F]{6}," 6
+disconnect
+stop_simulator
+
 # --- Charger control module: settings kept, pause state, calibration, reply forms ---
 
 start_simulator

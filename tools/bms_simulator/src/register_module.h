@@ -67,6 +67,8 @@ std::unique_ptr<SimulatedModule> make_parallel_unit_module();
 std::unique_ptr<SimulatedModule> make_pcs_module();
 std::unique_ptr<SimulatedModule> make_ems_module();
 std::unique_ptr<SimulatedModule> make_insulation_monitor_module();
+std::unique_ptr<SimulatedModule> make_environment_module();
+std::unique_ptr<SimulatedModule> make_switch_output_module();
 
 // Reply identifier of a register module's request identifier: 09A0xxxx answers on + 0x10001,
 // 09A200xx on + 1, the 09A21xx0 family on the next group of sixteen.

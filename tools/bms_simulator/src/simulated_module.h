@@ -29,6 +29,9 @@ public:
     }
 };
 
+// The GPS receiver (its own command layout).
+std::unique_ptr<SimulatedModule> make_gps_module();
+
 // Every simulated module, in the order requests are offered to them.
 std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules();
 

@@ -19,6 +19,9 @@ std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     modules.push_back(make_detection_calibration());
     modules.push_back(make_pcs_module());
     modules.push_back(make_ems_module());
+    modules.push_back(make_environment_module());
+    modules.push_back(make_switch_output_module());
+    modules.push_back(make_gps_module());
     return modules;
 }
 
