@@ -321,19 +321,23 @@ private:
         else c->user_tab(static_cast<int>(n));
     }
 
-    // later MS peer ... | later MS click Window.control | later MS close Window: the action runs MS ms
-    // from now, in time order with the timers, also inside a handler's nested wait.
+    // later MS peer ... | later MS click Window.control | later MS close Window | later MS expect ...:
+    // the action runs MS ms from now, in time order with the timers, also inside a handler's nested wait.
     void cmd_later(const std::vector<Token>& t) {
-        const char* usage = "usage: later MS peer tcp|serial \"bytes\" | later MS click Window.control | later MS close Window";
+        const char* usage =
+            "usage: later MS peer tcp|serial \"bytes\" | later MS click Window.control | later MS close Window | "
+            "later MS expect ...";
         long long ms;
         if (t.size() < 3 || !parse_int(t[1].text, ms) || ms < 0) return fail(usage);
         if (!fits_clock(ms)) return;
         const std::string& what = t[2].text;
         if (what == "peer") return cmd_peer(t, 3, ms);
-        if ((what != "click" && what != "close") || t.size() != 4) return fail(usage);
+        // A check that falls due inside a waiting handler sees what the handler has done so far.
+        const bool check = what == "expect";
+        if (!check && ((what != "click" && what != "close") || t.size() != 4)) return fail(usage);
         if (!need_started()) return;
         std::string wname, cname;
-        if (!split_target(t[3].text, wname, cname)) return;
+        if (!check && !split_target(t[3].text, wname, cname)) return;
         if (what == "click" && cname.empty()) return fail("a control is needed: " + t[3].text);
         if (what == "close" && !cname.empty()) return fail("usage: later MS close Window");
         const std::vector<Token> action(t.begin() + 2, t.end());
@@ -412,6 +416,23 @@ private:
             const std::string actual = platform_->sent.front().bytes;
             platform_->sent.pop_front();
             if (actual != t[2].text) mismatch("sent line", t[2].text, actual);
+            return;
+        }
+        if (what == "sent-at") {
+            long long ms;
+            if (!args(t, 4, "expect sent-at MS \"bytes\"") || !need_started()) return;
+            if (!parse_int(t[2].text, ms)) return fail("bad time " + t[2].text);
+            if (platform_->sent.empty()) return mismatch("sent line", t[3].text, "(nothing sent)");
+            const ui::SentLine actual = platform_->sent.front();
+            platform_->sent.pop_front();
+            if (actual.bytes != t[3].text) mismatch("sent line", t[3].text, actual.bytes);
+            if (actual.at_ms != ms) mismatch("time of sent line", t[2].text, std::to_string(actual.at_ms));
+            return;
+        }
+        if (what == "clock") {
+            if (!args(t, 3, "expect clock MS")) return;
+            const std::string now = std::to_string(platform_->now_ms());
+            if (now != t[2].text) mismatch("clock", t[2].text, now);
             return;
         }
         if (what == "no-sent") {

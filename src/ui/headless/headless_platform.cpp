@@ -26,7 +26,7 @@ public:
     }
     bool is_open() const override { return p_.open_serial_ == this; }
     void write(const std::string& bytes) override {
-        if (is_open()) p_.sent.push_back({"serial", bytes});
+        if (is_open()) p_.sent.push_back({"serial", bytes, p_.now_});
     }
     std::string name_;
     SerialSettings settings_;
@@ -62,7 +62,7 @@ public:
     void send(const std::string& bytes) override {
         if (!is_open()) return;
         if (background_) p_.background_sent.push_back(bytes);
-        else p_.sent.push_back({"tcp", bytes});
+        else p_.sent.push_back({"tcp", bytes, p_.now_});
     }
     std::string description() const { return "tcp " + host_ + " " + std::to_string(port_); }
 

@@ -20,6 +20,7 @@ class HeadlessPlatform;
 struct SentLine {
     std::string link;  // "serial" or "tcp"
     std::string bytes;
+    std::int64_t at_ms = 0;  // the virtual clock when it left
 };
 
 struct MessageBoxRecord {
