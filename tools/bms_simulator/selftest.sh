@@ -359,6 +359,45 @@ TABLE
 disconnect
 stop_simulator
 
+# --- Heating/cooling module and DC meters ------------------------------------
+
+start_simulator
+connect
+send "T,$B,6,09A0FE10,0000FFFF,FFFFFFFF,"      # kept cooling-on temperature 35
+expect "T,$B,7,09A1FE11,0000AA23,FFFFFFFF,"
+send "T,$B,6,09A0FE10,010000F6,FFFFFFFF,"      # kept -10: acknowledged with its value
+expect "T,$B,7,09A1FE11,0100AAF6,FFFFFFFF,"
+send "T,$B,6,09A0FE12,0000FFFF,FFFFFFFF,"      # the temporary value follows the kept one
+expect "T,$B,7,09A1FE13,0000AAF6,FFFFFFFF,"
+send "T,$B,6,09A0FE12,01000014,FFFFFFFF,"      # temporary 20 is beyond the excess of 5: no answer
+send "T,$B,6,09A0FE12,0007FFFF,FFFFFFFF,"      # item 07 exists only as a kept setting: no answer
+send "T,$B,6,09A0FE10,01040079,FFFFFFFF,"      # temperature difference 121 out of range: no answer
+send "T,$B,6,09A0FE12,010000F8,FFFFFFFF,"      # temporary -8 within the excess
+expect "T,$B,7,09A1FE13,0100AAF8,FFFFFFFF,"
+send "T,$B,6,09A210C0,34000008,00000000,"      # meter 0 forward total 2048.5 kWh: fraction x 1000
+expect_match "T,$B,7,09A210D0,34000008,$hex,"
+send "T,$B,6,09A210C0,3400000C,00000000,"      # and its whole kWh
+expect "T,$B,7,09A210D0,3400000C,00000800,"
+send "T,$B,6,09A210C1,B400001C,00000834,"      # meter 1 subtotal-1 base whole part written, read back
+expect "T,$B,7,09A210D1,B400001C,00000834,"
+send "T,$B,6,09A210C1,3400001C,00000000,"
+expect "T,$B,7,09A210D1,3400001C,00000834,"
+send "T,$B,6,09A210C5,34000000,00000000,"      # no meter 5: no answer
+send "T,$B,6,09A210CF,0200000E,00000000,"      # voltage range 81
+expect "T,$B,7,09A210DF,0200000E,42A20000,"
+send "T,$B,6,09A210CF,82000000,0F000000,"      # module ID 15 out of range: no answer
+send "T,$B,6,09A210CF,82000004,05000000,"      # report period 5 s
+expect "T,$B,7,09A210DF,82000004,05000000,"
+disconnect
+stop_simulator
+
+start_simulator live
+connect
+wait_for "T,$B,7,09A1FE0F,0[0246]FFFFFF,FFFFFFFF," 3
+wait_for "T,$B,7,09A210D2,34000000,$hex," 3
+disconnect
+stop_simulator
+
 # Live: status frames once a second; the delivered current follows the EMS command, the fault bit
 # follows contradicting settings.
 start_simulator live

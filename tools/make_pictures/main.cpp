@@ -149,6 +149,28 @@ Canvas thermometer_glyph() {
     return c;
 }
 
+// A circle as a polygon of many corners.
+std::vector<Point> circle(double cx, double cy, double radius) {
+    std::vector<Point> corners;
+    constexpr int steps = 48;
+    for (int i = 0; i < steps; ++i) {
+        const double a = 2 * 3.14159265358979 * i / steps;
+        corners.push_back({cx + radius * std::cos(a), cy + radius * std::sin(a)});
+    }
+    return corners;
+}
+
+// Degrees Celsius: a small ring, then a C open to the right.
+Canvas celsius_glyph() {
+    Canvas c(16, 16);
+    c.fill_polygon(circle(3.2, 3.6, 2.2), ink);
+    c.fill_polygon(circle(3.2, 3.6, 1.1), paper);
+    c.fill_polygon(circle(10.2, 9.0, 5.2), ink);
+    c.fill_polygon(circle(10.2, 9.0, 3.6), paper);
+    c.fill_polygon({{10.2, 9.0}, {16, 5.2}, {16, 12.8}}, paper);
+    return c;
+}
+
 struct Picture {
     const char* file;
     std::function<Canvas()> draw;
@@ -168,6 +190,7 @@ int main(int argc, char** argv) {
         {"battery.jpg", battery_icon},
         {"window_tallest.jpg", window_tallest_glyph},
         {"thermometer.jpg", thermometer_glyph},
+        {"unit_celsius.jpg", celsius_glyph},
     };
     int failures = 0;
     for (const auto& p : pictures) {

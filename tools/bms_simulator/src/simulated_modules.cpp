@@ -5,6 +5,9 @@
 namespace bms_simulator {
 
 std::unique_ptr<SimulatedModule> make_detection_calibration();
+// Modules with command layouts of their own, each in its file.
+std::unique_ptr<SimulatedModule> make_heating_cooling_module();
+std::unique_ptr<SimulatedModule> make_dc_meter_module();
 
 std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     std::vector<std::unique_ptr<SimulatedModule>> modules;
@@ -22,6 +25,8 @@ std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     modules.push_back(make_environment_module());
     modules.push_back(make_switch_output_module());
     modules.push_back(make_gps_module());
+    modules.push_back(make_heating_cooling_module());
+    modules.push_back(make_dc_meter_module());
     return modules;
 }
 
