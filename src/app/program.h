@@ -70,18 +70,6 @@ public:
     using WindowBinder = std::function<void(Program&, ui::Window&)>;
     void add_window_binder(const std::string& window_name, WindowBinder binder);
 
-    // The state a module keeps for the whole run, across the closing and reopening of its window:
-    // one object per type, made on first use, gone with the Program.
-    template <typename T>
-    T& module_state() {
-        for (const ModuleState& m : module_states_)
-            if (m.tag == &module_tag<T>) return *static_cast<T*>(m.object.get());
-        auto made = std::make_shared<T>();
-        T& ref = *made;
-        module_states_.push_back({&module_tag<T>, std::move(made)});
-        return ref;
-    }
-
     // Program-wide values by name, for tests and diagnostics.
     void add_state_value(const std::string& name, std::function<std::string()> read);
     bool read_state_value(const std::string& name, std::string& value) const;
@@ -130,13 +118,6 @@ private:
     std::map<std::string, std::unique_ptr<ui::Window>, std::less<>> windows_;
     std::map<std::string, std::vector<WindowBinder>> binders_;
     std::map<std::string, std::function<std::string()>> state_values_;
-    template <typename T>
-    static constexpr char module_tag = 0;
-    struct ModuleState {
-        const char* tag;
-        std::shared_ptr<void> object;
-    };
-    std::vector<ModuleState> module_states_;
     int wait_depth_ = 0;
     // Windows destroyed while a wait was running; freed once none runs.
     std::vector<std::unique_ptr<ui::Window>> retired_windows_;

@@ -7,10 +7,8 @@ namespace {
 // clang-format off
 constexpr RoutineToBuild routines[] = {
     // Module windows.
-    {"decode_hcm_parameter_reply", "HeatingCoolingWindow"},
     {"decode_radio_reply", "RadioSettingsWindow"},
     {"decode_ac_meter_reply", "AcMeterWindow"},
-    {"decode_dc_meter_reply", "DcMeterWindow"},
     {"show_energy_meter_phase_power", "EnergyMeterWindow"},
 };
 // clang-format on

@@ -9,6 +9,8 @@
 
 #include "app/language.h"
 #include "app/program.h"
+#include "app/window_description.h"
+#include "link/register_rows.h"
 #include "link/request_sender.h"
 #include "text/conversions.h"
 #include "ui/colours.h"
@@ -68,7 +70,7 @@ constexpr const EnergyRow& forward_total_row = energy_rows[0];
 constexpr const EnergyRow& reverse_total_row = energy_rows[1];
 const EnergyRow& total_row_of(const EnergyRow& row) { return row.forward ? forward_total_row : reverse_total_row; }
 
-std::string register_word(const char* flags, std::uint32_t reg) {
+std::string meter_word(const char* flags, std::uint32_t reg) {
     static const char digits[] = "0123456789ABCDEF";
     std::string word = flags;
     for (int shift = 20; shift >= 0; shift -= 4) word += digits[(reg >> shift) & 0xF];
@@ -80,8 +82,8 @@ double& total_of(MeterEnergy& m, bool forward) { return forward ? m.forward_tota
 
 void read_energy_pair(Program& p, ui::Window& w, const EnergyRow& row, int meter) {
     w.control(row.label).set_text("Wait");
-    send_can_request(p, meter_request(meter), register_word("34", row.fraction_register), read_word2);
-    send_can_request(p, meter_request(meter), register_word("34", row.fraction_register + 4), read_word2);
+    send_can_request(p, meter_request(meter), meter_word("34", row.fraction_register), read_word2);
+    send_can_request(p, meter_request(meter), meter_word("34", row.fraction_register + 4), read_word2);
 }
 
 // A half of an energy pair from a read reply; a pair that completes is shown.
@@ -125,9 +127,9 @@ std::string extract_integer_part(const std::string& t) {
 // whole kWh as an integer.
 void write_energy_pair(Program& p, int meter, std::uint32_t fraction_register, const std::string& t) {
     const double thousandths = decimal_text_to_double(extract_fraction_part(t)) * 1000.0;
-    send_can_request(p, meter_request(meter), register_word("B4", fraction_register),
+    send_can_request(p, meter_request(meter), meter_word("B4", fraction_register),
                      float_text_to_hex8(double_to_text(thousandths)));
-    send_can_request(p, meter_request(meter), register_word("B4", fraction_register + 4),
+    send_can_request(p, meter_request(meter), meter_word("B4", fraction_register + 4),
                      decimal_text_to_hex8(extract_integer_part(t)));
 }
 
@@ -139,8 +141,8 @@ void read_subtotal(Program& p, ui::Window& w, const EnergyRow& row) {
     w.control(row.label).set_text("Wait");
     if (!p.wait_while_dispatching(w, wait_step_ms)) return;
     // The base goes to the meter whose total was asked for, whatever is selected now.
-    send_can_request(p, meter_request(meter), register_word("34", row.fraction_register), read_word2);
-    send_can_request(p, meter_request(meter), register_word("34", row.fraction_register + 4), read_word2);
+    send_can_request(p, meter_request(meter), meter_word("34", row.fraction_register), read_word2);
+    send_can_request(p, meter_request(meter), meter_word("34", row.fraction_register + 4), read_word2);
 }
 
 // The subtotal clear: asks for a fresh total and waits for it (at most ten half seconds), then
@@ -210,21 +212,50 @@ double shown_number(const std::string& text) {
     return v;
 }
 
-void read_setting(Program& p, ui::Window& w, const char* label, const char* word1) {
-    w.control(label).set_text("Wait");
-    send_can_request(p, settings_request, word1, read_word2);
+// The settings and the firmware version travel on 09A210CF, whichever meter is selected. The
+// range registers show the raw value times the display factor and keep the raw value for the steps.
+std::optional<std::string> show_current_range(Program& p, const RegisterRow&, std::string_view word2) {
+    DcMeterState& s = dc(p);
+    s.dc_current_range_raw = hex_float(word2);
+    return format_3_decimals(static_cast<double>(s.dc_current_range_raw) * s.dc_current_range_factor);
 }
+std::optional<std::string> show_voltage_range(Program& p, const RegisterRow&, std::string_view word2) {
+    DcMeterState& s = dc(p);
+    s.dc_voltage_range_raw = hex_float(word2);
+    return format_3_decimals(static_cast<double>(s.dc_voltage_range_raw) * s.dc_voltage_range_factor * 2);
+}
+
+constexpr FieldRule any_real{.input = FieldInput::real, .bytes = 4, .real_low = -std::numeric_limits<double>::infinity()};
+constexpr ShownRule five_decimals{.shown = FieldShown::real, .decimals = 5};
+
+constexpr RegisterRow setting_rows[] = {
+    {.function = '1', .number = 0, .value_label = "固件版本值显示标签", .read_button = "读取固件版本按钮",
+     .shown_bytes = 4, .write_bit = WriteBit::not_examined},
+    {.number = 0x00, .value_label = "模块ID数值显示标签", .read_button = "读取模块ID按钮",
+     .input = "模块ID设置编辑框", .save_button = "保存模块ID按钮", .rule = {.low = 0, .high = 14}},
+    {.number = 0x04, .value_label = "报告数据周期数值显示标签", .read_button = "读取报告数据周期按钮",
+     .input = "报告数据周期设置编辑框", .save_button = "保存报告数据周期按钮", .rule = {.low = 1, .high = 100}},
+    {.number = 0x06, .value_label = "电流量程值显示标签", .read_button = "读取电流量程按钮",
+     .input = "电流传感器输出值编辑框", .save_button = "保存电流量程按钮",
+     .rule = {.input = FieldInput::real, .bytes = 4, .real_low = 0, .real_low_excluded = true},
+     .shown_bytes = 4, .show = show_current_range},
+    {.number = 0x0A, .value_label = "校准电流零点值显示标签", .read_button = "读取校准电流零点按钮",
+     .input = "校准电流零点设置编辑框", .save_button = "保存校准电流零点按钮", .rule = any_real,
+     .shown = five_decimals, .shown_bytes = 4},
+    // The voltage range is saved from its combo box or the extension resistor (save_voltage_range).
+    {.number = 0x0E, .value_label = "电压量程值显示标签", .read_button = "读取电压量程按钮", .shown_bytes = 4,
+     .show = show_voltage_range},
+    {.number = 0x12, .value_label = "校准电压零点值显示标签", .read_button = "读取校准电压零点按钮",
+     .input = "校准电压零点设置编辑框", .save_button = "保存校准电压零点按钮", .rule = any_real,
+     .shown = five_decimals, .shown_bytes = 4},
+};
+constexpr RegisterTable settings_table{.window = window_name, .request_identifier = settings_request,
+                                       .reply_identifier = settings_reply, .rows = setting_rows};
+constexpr const RegisterTable* tables[] = {&settings_table};
 
 void write_setting(Program& p, ui::Window& w, const char* label, const char* word1, const std::string& word2) {
     w.control(label).set_text("Wait");
     send_can_request(p, settings_request, word1, word2);
-}
-
-void save_byte_setting(Program& p, ui::Window& w, const char* edit, int low, int high, const char* label,
-                       const char* word1) {
-    const std::string& t = w.control(edit).text();
-    if (!is_signed_integer_text(t) || !integer_text_in_range(t, low, high)) return fail_check(p);
-    write_setting(p, w, label, word1, integer_to_hex2(static_cast<int>(*exact_integer_value(t))) + "000000");
 }
 
 void save_voltage_range(Program& p, ui::Window& w) {
@@ -272,14 +303,13 @@ void step_range(Program& p, ui::Window& w, const RangeStep& step, bool raise) {
 
 struct ZeroCalibration {
     const char* label;
-    const char* edit;
     const char* word1;
     int DcMeterState::*age;
     float DcMeterState::*last;
 };
-constexpr ZeroCalibration voltage_zero{"校准电压零点值显示标签", "校准电压零点设置编辑框", "B2000012",
+constexpr ZeroCalibration voltage_zero{"校准电压零点值显示标签", "B2000012",
                                        &DcMeterState::dc_voltage_age, &DcMeterState::dc_last_voltage};
-constexpr ZeroCalibration current_zero{"校准电流零点值显示标签", "校准电流零点设置编辑框", "B200000A",
+constexpr ZeroCalibration current_zero{"校准电流零点值显示标签", "B200000A",
                                        &DcMeterState::dc_current_age, &DcMeterState::dc_last_current};
 
 // The zero that makes the live reading 0: the zero shown less the reading, if that is at most 2 s old.
@@ -288,18 +318,6 @@ void auto_calibrate_zero(Program& p, ui::Window& w, const ZeroCalibration& z) {
     if (s.*z.age > 2) return fail_check(p);
     const double zero = shown_number(w.control(z.label).text()) - static_cast<double>(s.*z.last);
     write_setting(p, w, z.label, z.word1, float_text_to_hex8(double_to_text(zero)));
-}
-
-void save_zero(Program& p, ui::Window& w, const ZeroCalibration& z) {
-    const std::string& t = w.control(z.edit).text();
-    if (!is_decimal_number_text(t)) return fail_check(p);
-    write_setting(p, w, z.label, z.word1, float_text_to_hex8(t));
-}
-
-void save_current_range(Program& p, ui::Window& w) {
-    const std::string& t = w.control("电流传感器输出值编辑框").text();
-    if (!is_decimal_number_text(t) || !real_greater(decimal_text_to_double(t), 0)) return fail_check(p);
-    write_setting(p, w, "电流量程值显示标签", "B2000006", float_text_to_hex8(t));
 }
 
 // ---- live values, timer, selection ----------------------------------------------------------
@@ -367,49 +385,13 @@ void initialize_dc_meter_window(Program& p, ui::Window& w) {
 
 // ---- decoder --------------------------------------------------------------------------------
 
-struct SettingRegister {
-    std::uint32_t reg;
-    const char* label;
-};
-constexpr SettingRegister setting_registers[] = {
-    {0x00, "模块ID数值显示标签"},     {0x04, "报告数据周期数值显示标签"}, {0x06, "电流量程值显示标签"},
-    {0x0A, "校准电流零点值显示标签"}, {0x0E, "电压量程值显示标签"},       {0x12, "校准电压零点值显示标签"},
-};
-
-void show_setting_reply(Program& p, ui::Window& w, char function, std::uint32_t reg, bool ack,
-                        const std::string& word2) {
-    DcMeterState& s = dc(p);
-    if (function == '1' && reg == 0) {
-        w.control("固件版本值显示标签").set_text(std::to_string(hex_value(word2)));
-        return;
-    }
-    if (function != '2') return;
-    for (const SettingRegister& r : setting_registers) {
-        if (r.reg != reg) continue;
-        ui::Control& label = w.control(r.label);
-        if (ack) return label.set_text("Done");
-        const float v = hex_float(word2);
-        switch (reg) {
-            case 0x00:
-            case 0x04: return label.set_text(std::to_string(hex_value(std::string_view(word2).substr(0, 2))));
-            case 0x06:
-                s.dc_current_range_raw = v;
-                return label.set_text(format_3_decimals(static_cast<double>(v) * s.dc_current_range_factor));
-            case 0x0E:
-                s.dc_voltage_range_raw = v;
-                return label.set_text(format_3_decimals(static_cast<double>(v) * s.dc_voltage_range_factor * 2));
-            default: return label.set_text(format_decimals(v, 5));
-        }
-    }
-}
-
 void decode_dc_meter_reply(Program& p, const std::string& id, const std::string& word1, const std::string& word2) {
     ui::Window* w = p.window(window_name);
     if (!w || word1.size() != 8 || id.size() != 8) return;
     const char function = word1[1];
     const std::uint32_t reg = static_cast<std::uint32_t>(hex_value(std::string_view(word1).substr(2)));
     const bool ack = (hex_value(std::string_view(word1).substr(0, 1)) & 8) == 8;
-    if (id == settings_reply) show_setting_reply(p, *w, function, reg, ack, word2);
+    show_register_reply(p, settings_table, id, word1, word2);
     DcMeterState& s = dc(p);
     if (id.compare(0, 7, "09A210D") != 0 || static_cast<int>(hex_value(id.substr(7))) != s.dc_meter_number ||
         function != '4')
@@ -448,31 +430,13 @@ void bind_dc_meter_window(Program& p, ui::Window& w) {
     w.control("保存正向总电能按钮").on_click = [&p, &w] { save_total(p, w, forward_total_row, "正向总电能编辑框"); };
     w.control("保存反向总电能按钮").on_click = [&p, &w] { save_total(p, w, reverse_total_row, "反向总电能编辑框"); };
 
-    w.control("读取固件版本按钮").on_click = [&p, &w] { read_setting(p, w, "固件版本值显示标签", "01000000"); };
-    w.control("读取模块ID按钮").on_click = [&p, &w] { read_setting(p, w, "模块ID数值显示标签", "02000000"); };
-    w.control("保存模块ID按钮").on_click = [&p, &w] {
-        save_byte_setting(p, w, "模块ID设置编辑框", 0, 14, "模块ID数值显示标签", "82000000");
-    };
-    w.control("读取报告数据周期按钮").on_click = [&p, &w] {
-        read_setting(p, w, "报告数据周期数值显示标签", "02000004");
-    };
-    w.control("保存报告数据周期按钮").on_click = [&p, &w] {
-        save_byte_setting(p, w, "报告数据周期设置编辑框", 1, 100, "报告数据周期数值显示标签", "82000004");
-    };
-    w.control("读取电压量程按钮").on_click = [&p, &w] { read_setting(p, w, "电压量程值显示标签", "0200000E"); };
     w.control("保存电压量程选择按钮").on_click = [&p, &w] { save_voltage_range(p, w); };
     w.control("加大电压量程按钮").on_click = [&p, &w] { step_range(p, w, voltage_step, true); };
     w.control("减小电压量程按钮").on_click = [&p, &w] { step_range(p, w, voltage_step, false); };
-    w.control("读取校准电压零点按钮").on_click = [&p, &w] { read_setting(p, w, "校准电压零点值显示标签", "02000012"); };
     w.control("自动校准电压零点按钮").on_click = [&p, &w] { auto_calibrate_zero(p, w, voltage_zero); };
-    w.control("保存校准电压零点按钮").on_click = [&p, &w] { save_zero(p, w, voltage_zero); };
-    w.control("读取电流量程按钮").on_click = [&p, &w] { read_setting(p, w, "电流量程值显示标签", "02000006"); };
-    w.control("保存电流量程按钮").on_click = [&p, &w] { save_current_range(p, w); };
     w.control("加大电流量程按钮").on_click = [&p, &w] { step_range(p, w, current_step, true); };
     w.control("减小电流量程按钮").on_click = [&p, &w] { step_range(p, w, current_step, false); };
-    w.control("读取校准电流零点按钮").on_click = [&p, &w] { read_setting(p, w, "校准电流零点值显示标签", "0200000A"); };
     w.control("自动校准电流零点按钮").on_click = [&p, &w] { auto_calibrate_zero(p, w, current_zero); };
-    w.control("保存校准电流零点按钮").on_click = [&p, &w] { save_zero(p, w, current_zero); };
 
     w.control("电压量程扩展功能选择框").on_click = [&w] {
         const bool on = w.control("电压量程扩展功能选择框").checked();
@@ -524,16 +488,25 @@ void register_state_values(Program& program) {
     });
 }
 
+void install_dc_meter_window(Program& program) { program.add_window_binder(window_name, bind_dc_meter_window); }
+
+constexpr WindowDecoder decoders[] = {{"decode_dc_meter_reply", decode_dc_meter_reply}};
+
 }  // namespace
 
-void install_dc_meter_window(Program& program) {
-    register_state_values(program);
-    if (!program.release.at_least("20250101")) return;
-    program.add_window_binder("MainWindow", [](Program& p, ui::Window& w) {
-        w.control("打开直流电能表信息窗口按钮").on_click = [&p] { p.open_window(window_name); };
-    });
-    program.add_window_binder(window_name, bind_dc_meter_window);
-    program.frame_decoders.add("decode_dc_meter_reply", decode_dc_meter_reply);
+BMS_WINDOW_DESCRIPTION(DcMeterWindow) {
+    static const WindowDescription d{
+        .name = "DcMeterWindow",
+        .releases = {"20250101"},
+        .open_button = "打开直流电能表信息窗口按钮",
+        .shutdown_place = 12,
+        .shutdown_in = {"20250101"},
+        .decoders = decoders,
+        .register_tables = tables,
+        .install = install_dc_meter_window,
+        .add_state_values = register_state_values,
+    };
+    return d;
 }
 
 }  // namespace bms

@@ -43,6 +43,4 @@ struct DcMeterState {
     MeterEnergy& selected() { return meters[dc_meter_number]; }
 };
 
-void install_dc_meter_window(Program& program);
-
 }  // namespace bms

@@ -5,6 +5,7 @@
 
 #include "app/language.h"
 #include "app/program.h"
+#include "app/window_description.h"
 #include "link/request_sender.h"
 #include "text/conversions.h"
 #include "ui/colours.h"
@@ -104,11 +105,11 @@ void show_main_run_info_tab(Program& p) {
 
 void initialize_heating_cooling_window(Program& p, ui::Window& w) {
     select_hcm_mode(p, w, false);
-    if (is_chinese(p)) set_heating_cooling_window_captions_chinese(p);
-    else set_heating_cooling_window_captions_english(p);
+    write_captions_in_current_language(p, window_name);
 }
 
-void decode_hcm_parameter_reply(Program& p, const std::string& identifier, const std::string& word1) {
+void decode_hcm_parameter_reply(Program& p, const std::string& identifier, const std::string& word1,
+                                const std::string&) {
     ui::Window* w = p.window(window_name);
     if (!w || word1.size() != 8) return;
     // A reply belongs to the mode whose request it answers; a late one of the other mode would show
@@ -138,9 +139,6 @@ void decode_hcm_status(Program& p, const std::string& word1) {
     s.hcm_heating_active = (byte0 & 4) ? 1 : 0;
 }
 
-// The heating/cooling module exists from this release on.
-bool has_hcm(const Program& p) { return p.release.at_least("20231206"); }
-
 }  // namespace
 
 void show_hcm_lamps(Program& p) {
@@ -163,7 +161,11 @@ void show_hcm_lamps(Program& p) {
     else fault.set_bg(black);
 }
 
-void install_heating_cooling_module(Program& program) {
+namespace {
+
+constexpr WindowDecoder decoders[] = {{"decode_hcm_parameter_reply", decode_hcm_parameter_reply}};
+
+void add_hcm_state_values(Program& program) {
     auto number = [&program](const char* name, int HeatingCoolingState::*member) {
         program.add_state_value(name, [&program, member] { return std::to_string(hcm(program).*member); });
     };
@@ -171,10 +173,10 @@ void install_heating_cooling_module(Program& program) {
     number("hcm_cooling_active", &HeatingCoolingState::hcm_cooling_active);
     number("hcm_heating_active", &HeatingCoolingState::hcm_heating_active);
     program.add_state_value("hcm_message_id", [&program] { return hcm(program).hcm_message_id; });
-    if (!has_hcm(program)) return;
+}
 
-    program.add_window_binder("MainWindow", [](Program& p, ui::Window& w) {
-        w.control("打开制冷和加热控制模块设定窗口按钮").on_click = [&p] { p.open_window(window_name); };
+void install_heating_cooling_window(Program& program) {
+    program.add_window_binder("MainWindow", [](Program&, ui::Window& w) {
         for (const char* lamp : {"制冷信号指示灯", "加热信号指示灯", "加热和制冷模块故障指示灯"}) w.control(lamp);
     });
     program.add_window_binder(window_name, [](Program& p, ui::Window& w) {
@@ -189,15 +191,31 @@ void install_heating_cooling_module(Program& program) {
         }
         w.on_created = [&p, &w] { initialize_heating_cooling_window(p, w); };
     });
-    program.frame_decoders.add("decode_hcm_parameter_reply",
-                               [](Program& p, const std::string& id, const std::string& w1, const std::string&) {
-                                   decode_hcm_parameter_reply(p, id, w1);
-                               });
+    // The status frame feeds the main window's lamps whether or not the window is open.
     program.frame_decoders.add("decode_hcm_status",
                                [](Program& p, const std::string&, const std::string& w1, const std::string&) {
                                    decode_hcm_status(p, w1);
                                });
     program.hooks.show_hcm_lamps = [&program] { show_hcm_lamps(program); };
+}
+
+}  // namespace
+
+BMS_WINDOW_DESCRIPTION(HeatingCoolingWindow) {
+    static const WindowDescription d{
+        .name = "HeatingCoolingWindow",
+        .releases = {"20231206"},
+        .caption_table = true,
+        .open_button = "打开制冷和加热控制模块设定窗口按钮",
+        .language_place = 5,
+        .language_in = {"20231206"},
+        .shutdown_place = 8,
+        .shutdown_in = {"20231206"},
+        .decoders = decoders,
+        .install = install_heating_cooling_window,
+        .add_state_values = add_hcm_state_values,
+    };
+    return d;
 }
 
 }  // namespace bms

@@ -21,8 +21,6 @@ struct HeatingCoolingState {
     int hcm_heating_active = 0;
 };
 
-void install_heating_cooling_module(Program& program);
-
 // The 500 ms blink's lamp routine (the main window's cooling, heating and fault lamps).
 void show_hcm_lamps(Program& program);
 
