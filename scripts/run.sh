@@ -1,23 +1,88 @@
 #!/usr/bin/env bash
 # Builds the tool and runs the newest release. Without a BMS at hand (the default), the built-in
 # simulator plays the far end on 127.0.0.1:8000 ("Direct network"); set BMS_NO_SIMULATOR=1 to talk
-# to a real BMS with the settings saved in build/bms_user.txt.
+# to a real BMS with the settings saved in build/bms_user.txt. Without a display the window runs on
+# a virtual one (Xvfb), and a picture of it is kept fresh in build/screenshots/. Ctrl-C stops the
+# program and everything this script started.
+#   BMS_RUN_NO_BUILD=1   use the executables already built
+#   BMS_BUILD_DIR        where they are (default build)
+#   BMS_SIMULATOR_PORT   the simulator's port (default 8000; the first run's settings name it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
-exe=build/bms-rv57
+[ "${BMS_RUN_NO_BUILD:-0}" = "1" ] || bash scripts/build.sh
+build=$(cd "${BMS_BUILD_DIR:-build}" && pwd)
+exe=$build/bms-rv57
+port=${BMS_SIMULATOR_PORT:-8000}
+screenshot="$build/screenshots/virtual_display.png"
+capture_seconds=3
+
+# Everything started here, in start order; stopped in reverse order on any exit (Ctrl-C included).
+started=()
+stop_all() {
+  trap - EXIT INT TERM
+  local i pid
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do kill "${started[i]}" 2>/dev/null || true; done
+  for _ in $(seq 50); do
+    local alive=0
+    for pid in "${started[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+    [ "$alive" = 0 ] && break
+    sleep 0.1
+  done
+  for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [ -z "${runtime_dir:-}" ] || rm -rf "$runtime_dir"
+}
+trap stop_all EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 if [ "${BMS_NO_SIMULATOR:-0}" != "1" ]; then
-  if [ ! -e build/bms_user.txt ]; then
-    # Server 127.0.0.1, port 8000, no password, BMC 100000000, English, COM1, Direct network, TCP.
-    printf '127.0.0.1,8000,,100000000,0,1,1,1,' > build/bms_user.txt
+  if [ ! -e "$build/bms_user.txt" ]; then
+    # Server 127.0.0.1, the simulator's port, no password, BMC 100000000, English, COM1, Direct
+    # network, TCP.
+    printf '127.0.0.1,%s,,100000000,0,1,1,1,' "$port" > "$build/bms_user.txt"
   fi
-  build/bms-simulator --tcp 8000 --network direct &
-  sim=$!
-  trap 'kill $sim 2>/dev/null || true' EXIT
+  "$build/bms-simulator" --tcp "$port" --network direct &
+  started+=($!)
+  sleep 0.3
+  kill -0 "${started[-1]}" 2>/dev/null || { echo "The simulator could not listen on 127.0.0.1:$port."; exit 1; }
+  echo "The simulator plays the BMS on 127.0.0.1:$port (Direct network, any BMC number, no password)."
 fi
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display: running under Xvfb (xvfb-run)."
-  xvfb-run -a "$exe"
+  # Xvfb picks a free display number and writes it to the descriptor.
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  started+=($!)
+  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+  display=$(tr -d '\n' < "$display_file")
+  rm -f "$display_file"
+  [ -n "$display" ] || { echo "Xvfb did not start."; exit 1; }
+  export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    runtime_dir=$XDG_RUNTIME_DIR
+  fi
+  "$exe" &
+  started+=($!)
+  program=$!
+  mkdir -p "$build/screenshots"
+  sleep 1
+  "$build/bms-screen-capture" "$screenshot" "$capture_seconds" &
+  started+=($!)
+  echo "No display: the window runs on the virtual display $DISPLAY (Xvfb)."
+  echo "A picture of it is saved every $capture_seconds s to: $screenshot"
+  echo "(Open it with an image viewer; a VNC server on $DISPLAY would let you use the window.)"
 else
-  "$exe"
+  "$exe" &
+  started+=($!)
+  program=$!
 fi
+if [ "${BMS_NO_SIMULATOR:-0}" != "1" ]; then
+  echo "Press Start in the main window to connect. Ctrl-C stops the program and the simulator."
+else
+  echo "Set the link in the main window and press Start. Ctrl-C stops the program."
+fi
+# wait returns when the program ends, or at once when Ctrl-C's trap runs.
+wait "$program" || true
