@@ -8,7 +8,7 @@
 
 namespace bms {
 
-Program::Program(ui::Platform& p, const Release& r) : platform(p), release(r) {
+Program::Program(ui::Platform& p, const Release& r) : platform(p), release(r), route_rank_(release_rank(r)) {
     install_windows(*this);
     route_windows_ = route_windows(release);
 }
@@ -16,6 +16,7 @@ Program::Program(ui::Platform& p, const Release& r) : platform(p), release(r) {
 Program::~Program() {
     // Windows go before the links whose events their handlers may reference; their views first.
     for (auto& [name, window] : windows_) platform.window_closing(*window);
+    main_window_ = nullptr;
     windows_.clear();
     retired_windows_.clear();
     if (serial) serial->close();
@@ -36,9 +37,8 @@ ui::Window* Program::window(std::string_view name) const {
 }
 
 ui::Window& Program::main() const {
-    ui::Window* w = window("MainWindow");
-    if (!w) throw std::logic_error("MainWindow is not open");
-    return *w;
+    if (!main_window_) throw std::logic_error("MainWindow is not open");
+    return *main_window_;
 }
 
 std::map<std::string, std::string> Program::form_placeholders() const {
@@ -62,6 +62,7 @@ ui::Window* Program::open_built_window(std::unique_ptr<ui::Window> built) {
     if (ui::Window* w = window(name)) return w;
     ui::Window& w = *built;
     windows_[name] = std::move(built);
+    if (name == "MainWindow") main_window_ = &w;
     for (auto& bind : binders_[name]) bind(*this, w);
     platform.window_opened(w);
     if (w.on_created) w.on_created();
@@ -79,6 +80,7 @@ void Program::destroy_window(const std::string& name) {
     if (it == windows_.end()) return;
     std::unique_ptr<ui::Window> gone = std::move(it->second);
     windows_.erase(it);
+    if (gone.get() == main_window_) main_window_ = nullptr;
     if (wait_depth_ > 0) {
         // A handler suspended in a wait may belong to it: keep the object, silence its timers.
         for (ui::Timer* t : gone->timers()) t->set_period(0);

@@ -13,6 +13,7 @@
 #include "app/hooks.h"
 #include "app/program_state.h"
 #include "link/frame_decoders.h"
+#include "link/frame_routes.h"
 #include "releases/release.h"
 #include "ui/platform.h"
 #include "ui/window.h"
@@ -44,6 +45,9 @@ public:
     bool window_exists(std::string_view name) const { return window(name) != nullptr; }
     // The main window; only valid after start().
     ui::Window& main() const;
+    // The main window while it exists, else nullptr; kept at hand, as received lines ask for it
+    // several times each.
+    ui::Window* main_window() const { return main_window_; }
     // Creates a window from its definition (bound, shown, created event run); an existing one is
     // returned as it is. nullptr when the window has no definition in this release.
     ui::Window* open_window(const std::string& name);
@@ -79,6 +83,11 @@ public:
     void add_save_routine(const std::string& name, std::function<void()> run);
     // False, and nothing done, for a name no window has given.
     bool run_save_routine(std::string_view name) const;
+
+    // This release's rank in the identifier table, and the table's matches of the identifiers
+    // received last.
+    ReleaseRank route_rank() const { return route_rank_; }
+    RouteMemo route_memo;
 
     // The window identifier-table entry i needs in this release (empty: none); derived from the
     // window descriptions.
@@ -118,6 +127,8 @@ private:
     std::map<std::string, std::unique_ptr<ui::Window>, std::less<>> windows_;
     std::map<std::string, std::vector<WindowBinder>> binders_;
     std::map<std::string, std::function<std::string()>> state_values_;
+    ui::Window* main_window_ = nullptr;
+    ReleaseRank route_rank_;
     int wait_depth_ = 0;
     // Windows destroyed while a wait was running; freed once none runs.
     std::vector<std::unique_ptr<ui::Window>> retired_windows_;

@@ -64,7 +64,10 @@ void draw_cell_voltage(const Program& p, CellTable& t, int cell, double volts, b
     const bool hidden = !shown || masked(t, p.state.voltage_channel_mask, cell);
     CellTable::Drawn& drawn = t.drawn_voltage[static_cast<size_t>(cell)];
     if (drawn.still_shows(label, volts, hidden)) return;
-    label.set_text(hidden ? "*" : format_3_decimals(volts) + "V");
+    if (hidden)
+        label.set_text("*");
+    else
+        label.set_text(ShortText().decimals(volts, 3).text("V"));
     label.set_bg(cell_bg);
     drawn = {volts, hidden, label.revision()};
 }

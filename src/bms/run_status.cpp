@@ -94,7 +94,7 @@ struct MonitoringControls {
 
 // The limit frames 09A10001 and 09A10002 share their layout.
 void show_limits(Program& p, const std::string& word1, const std::string& word2, bool charge) {
-    ui::Window* w = p.window("MainWindow");
+    ui::Window* w = p.main_window();
     if (!w) return;
     const MonitoringControls& c = w->part<MonitoringControls>(p);
     const double current = hex_float(chars(word1, 1, 8));
@@ -108,7 +108,7 @@ void show_limits(Program& p, const std::string& word1, const std::string& word2,
 }
 
 void paint_lamps(Program& p, std::uint32_t& flags, bool faults, ui::Colour lit) {
-    ui::Window* w = p.window("MainWindow");
+    ui::Window* w = p.main_window();
     if (!w) return;
     const bool blink = lamps_blink(p);
     for (int i = 0; i < 8; ++i) {
@@ -127,17 +127,40 @@ void paint_lamps(Program& p, std::uint32_t& flags, bool faults, ui::Colour lit) 
 
 }  // namespace
 
+namespace {
+
+// The texts of current_text and power_text, built on the stack.
+ShortText current_label(double amperes) {
+    ShortText t;
+    if (real_at_least(std::fabs(amperes), 1000))
+        t.decimals(amperes / 1000, 3).text("kA");
+    else
+        t.decimals(amperes, 3).text("A");
+    return t;
+}
+
+ShortText power_label(double watts) {
+    ShortText t;
+    const double magnitude = std::fabs(watts);
+    if (!real_at_least(magnitude, 1000))
+        t.decimals(watts, 3).text("W");
+    else if (real_at_least(magnitude, 1e9))
+        t.decimals(watts / 1e9, 3).text("GW");
+    else if (real_at_least(magnitude, 1e6))
+        t.decimals(watts / 1e6, 3).text("MW");
+    else
+        t.decimals(watts / 1000, 3).text("kW");
+    return t;
+}
+
+}  // namespace
+
 std::string current_text(double amperes) {
-    if (real_at_least(std::fabs(amperes), 1000)) return format_3_decimals(amperes / 1000) + "kA";
-    return format_3_decimals(amperes) + "A";
+    return current_label(amperes).str();
 }
 
 std::string power_text(double watts) {
-    const double magnitude = std::fabs(watts);
-    if (!real_at_least(magnitude, 1000)) return format_3_decimals(watts) + "W";
-    if (real_at_least(magnitude, 1e9)) return format_3_decimals(watts / 1e9) + "GW";
-    if (real_at_least(magnitude, 1e6)) return format_3_decimals(watts / 1e6) + "MW";
-    return format_3_decimals(watts / 1000) + "kW";
+    return power_label(watts).str();
 }
 
 std::string supply_12v_text(std::uint32_t raw_byte) {
@@ -167,16 +190,16 @@ void show_discharge_limits(Program& p, const std::string&, const std::string& wo
 }
 
 void show_voltage_current_power(Program& p, const std::string&, const std::string& word1, const std::string& word2) {
-    ui::Window* w = p.window("MainWindow");
+    ui::Window* w = p.main_window();
     if (!w) return;
     const MonitoringControls& c = w->part<MonitoringControls>(p);
     const double current = hex_float(chars(word1, 1, 8));
     const double voltage = hex_float(chars(word2, 1, 8));
-    c.total_voltage.set_text(one_decimal(voltage) + "V");
-    c.total_current.set_text(current_text(current));
-    c.power.set_text(power_text(current * voltage));
-    c.calibration_voltage.set_text(format_decimals(voltage, 5) + "V");
-    c.calibration_current.set_text(format_decimals(current, 5) + "A");
+    c.total_voltage.set_text(ShortText().decimals(voltage, 1).text("V"));
+    c.total_current.set_text(current_label(current));
+    c.power.set_text(power_label(current * voltage));
+    c.calibration_voltage.set_text(ShortText().decimals(voltage, 5).text("V"));
+    c.calibration_current.set_text(ShortText().decimals(current, 5).text("A"));
     c.charging_voltage.set_text(c.total_voltage.text());
     c.charging_current.set_text(c.total_current.text());
     c.charging_power.set_text(c.power.text());
@@ -187,7 +210,7 @@ void show_voltage_current_power(Program& p, const std::string&, const std::strin
 }
 
 void show_soc_and_cell_extremes(Program& p, const std::string&, const std::string& word1, const std::string& word2) {
-    ui::Window* w = p.window("MainWindow");
+    ui::Window* w = p.main_window();
     if (!w) return;
     const MonitoringControls& c = w->part<MonitoringControls>(p);
     const auto status = static_cast<std::uint32_t>(hex_value(chars(word1, 1, 4)));
@@ -201,16 +224,16 @@ void show_soc_and_cell_extremes(Program& p, const std::string&, const std::strin
         c.relay.set_fg(white);
     }
     const std::uint32_t soc = status & 0x3FF;  // 0.1 %
-    c.soc.set_text(one_decimal(soc / 10.0) + "%");
+    c.soc.set_text(ShortText().decimals(soc / 10.0, 1).text("%"));
     c.soc_bar.set_value(static_cast<int>(soc / 10));
-    c.highest_cell_voltage.set_text(format_3_decimals(hex_value(chars(word1, 5, 4)) / 1000.0) + "V");
-    c.lowest_cell_voltage.set_text(format_3_decimals(hex_value(chars(word2, 1, 4)) / 1000.0) + "V");
-    c.highest_cell_temperature.set_text(hex_signed_byte_text(chars(word2, 5, 2)));
-    c.lowest_cell_temperature.set_text(hex_signed_byte_text(chars(word2, 7, 2)));
+    c.highest_cell_voltage.set_text(ShortText().decimals(hex_value(chars(word1, 5, 4)) / 1000.0, 3).text("V"));
+    c.lowest_cell_voltage.set_text(ShortText().decimals(hex_value(chars(word2, 1, 4)) / 1000.0, 3).text("V"));
+    c.highest_cell_temperature.set_text(ShortText().integer(hex_signed_byte(chars(word2, 5, 2))));
+    c.lowest_cell_temperature.set_text(ShortText().integer(hex_signed_byte(chars(word2, 7, 2))));
 }
 
 void show_alarms_and_temperatures(Program& p, const std::string&, const std::string& word1, const std::string& word2) {
-    ui::Window* w = p.window("MainWindow");
+    ui::Window* w = p.main_window();
     if (!w) return;
     const MonitoringControls& c = w->part<MonitoringControls>(p);
     p.state.fault_flags = static_cast<std::uint32_t>(hex_value(chars(word1, 1, 2))) & 0xFF;

@@ -31,7 +31,7 @@ bool has_reply_clear(const Program& p) {
 
 // The window that holds the CAN debug group, when it is open.
 ui::Window* can_debug_window(const Program& p) {
-    return p.window(can_group_on_main_window(p) ? "MainWindow" : window_name);
+    return can_group_on_main_window(p) ? p.main_window() : p.window(window_name);
 }
 
 // One log box's text together with the byte lengths of its "\r\n"-ended lines, so that an append
@@ -232,10 +232,13 @@ void layout_debug_window(Program& p) {
 
 void show_debug_can_reply(Program& p, const std::string& identifier, const std::string& data_word_1,
                           const std::string& data_word_2) {
+    // Called for every received frame: nothing is looked up by name while the window is closed or
+    // the frame answers no hand-typed one.
     ui::Window* w = can_debug_window(p);
-    ui::Control* box = w ? w->find("调试命令接收编辑框") : nullptr;
-    if (!box) return;
+    if (!w) return;
     if (static_cast<std::int64_t>(hex_value(identifier)) != p.state.last_debug_can_id + 1) return;
+    ui::Control* box = w->find("调试命令接收编辑框");
+    if (!box) return;
     box->set_text(identifier + "," + data_word_1 + "," + data_word_2 + ",");
 }
 

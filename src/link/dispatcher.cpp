@@ -1,14 +1,17 @@
 #include "link/dispatcher.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "app/program.h"
-#include "text/conversions.h"
 #include "link/frame_routes.h"
 #include "link/link_control.h"
 #include "link/request_sender.h"
+#include "text/conversions.h"
 
 namespace bms {
 
@@ -46,6 +49,13 @@ void show_bmc_number(ReceiveControls& c, std::string_view field) {
     c.bmc_box_revision = c.bmc_box.revision();
 }
 
+// Whether two characters are integer_to_hex2(value): the low byte in upper-case digits.
+bool is_hex2_of(std::string_view two, int value) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned>(value) & 0xFFu;
+    return two.size() == 2 && two[0] == digits[byte >> 4] && two[1] == digits[byte & 0xFu];
+}
+
 int signed_byte(std::string_view text) {
     return decimal_text_to_int32(hex_signed_byte_text(text));
 }
@@ -74,7 +84,7 @@ void store_cell_frame(Program& p, ReleaseRank rank, std::string_view id, std::st
     const ReceiveControls& c = p.main().part<ReceiveControls>();
     auto& s = p.state;
     if (!c.cell_info_box.checked()) return;
-    if (id.size() < 2 || id.substr(id.size() - 2) != integer_to_hex2(s.planned_bic_number)) return;
+    if (id.size() < 2 || !is_hex2_of(id.substr(id.size() - 2), s.planned_bic_number)) return;
     const char k = id.size() > 5 ? id[5] : '\0';
     if (k == '1') {
         c.returned_bic_number.set_text(std::to_string(hex_value(chars(id, 7, 2))));
@@ -160,7 +170,48 @@ void handle_password_change_verdict(Program& p, std::string_view verdict) {
 
 }  // namespace
 
+namespace {
+
+// Byte i of the result is 0x80 where byte i of word is a comma, else 0 (exact, no carries across).
+constexpr std::uint64_t comma_bytes(std::uint64_t word) {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t t = word ^ 0x2C2C2C2C2C2C2C2Cull;
+    return ~(((t & low7) + low7) | t | low7);
+}
+
+// The usual CAN frame line "T,<8>,7,<8>,<8>,<8>," has its six first commas at fixed places: the
+// first 40 bytes are checked for exactly those commas at once, word by word.
+constexpr size_t fixed_comma_at[ReceivedFields::kept] = {1, 10, 12, 21, 30, 39};
+constexpr size_t fixed_span = 40;
+constexpr auto fixed_comma_words = [] {
+    std::array<std::uint64_t, fixed_span / 8> words{};
+    for (size_t at : fixed_comma_at) words[at / 8] |= std::uint64_t{0x80} << (8 * (at % 8));
+    return words;
+}();
+
+bool has_fixed_commas(std::string_view line) {
+    static_assert(std::endian::native == std::endian::little);
+    if (line.size() < fixed_span) return false;
+    std::uint64_t differ = 0;
+    for (size_t w = 0; w < fixed_comma_words.size(); ++w) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + 8 * w, 8);
+        differ |= comma_bytes(word) ^ fixed_comma_words[w];
+    }
+    return differ == 0;
+}
+
+}  // namespace
+
 ReceivedFields::ReceivedFields(std::string_view line) {
+    if (has_fixed_commas(line)) {
+        size_t start = 0;
+        for (size_t at : fixed_comma_at) {
+            pieces_[count_++] = line.substr(start, at - start);
+            start = at + 1;
+        }
+        return;
+    }
     size_t start = 0;
     while (count_ < kept) {
         const size_t comma = line.find(',', start);
@@ -179,17 +230,18 @@ std::string_view ReceivedFields::field(int n) const {
 }
 
 void route_can_frame(Program& p, const std::string& id, const std::string& word1, const std::string& word2) {
-    const ReleaseRank rank = release_rank(p.release);
+    const ReleaseRank rank = p.route_rank();
     const std::span<const FrameRoute> routes = frame_routes();
     p.state.last_frame_routes.clear();
-    matching_routes(PackedIdentifier(id), rank).for_each([&](std::size_t i) {
+    p.route_memo.matching(PackedIdentifier(id), rank).for_each([&](std::size_t i) {
         const FrameRoute& route = routes[i];
         const std::string_view window = p.route_window(i);
         if (!window.empty() && !p.window_exists(window)) return;
         p.state.last_frame_routes.push_back(static_cast<int>(i));
         if (route.summary_frame > 0) p.state.summary_frame_received[static_cast<size_t>(route.summary_frame - 1)] = 1;
         if (!route.decoder.empty())
-            if (const FrameDecoder* decoder = p.frame_decoders.find(route.decoder)) (*decoder)(p, id, word1, word2);
+            if (const FrameDecoder* decoder = p.frame_decoders.for_route(i, route.decoder))
+                (*decoder)(p, id, word1, word2);
         run_inline_step(p, rank, route.step, id, word1, word2);
     });
 }
@@ -198,7 +250,7 @@ void dispatch_received_line(Program& p, const std::string& line) {
     call_hook(p.hooks.log_received_line, line);
     const ReceivedFields f(line);
     if (f.field(1) != "T") return;
-    ui::Window* main = p.window("MainWindow");
+    ui::Window* main = p.main_window();
     if (!main) return;
     // Every "T" line names the installation; a field that is not 1 to 8 hex digits reads as 0.
     show_bmc_number(main->part<ReceiveControls>(), f.field(2));

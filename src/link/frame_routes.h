@@ -4,6 +4,7 @@
 // Program::frame_decoders when the frame comes) and/or a step the dispatcher does itself. Every entry
 // whose test holds runs; there is no first match. The window an entry needs is not written here: a
 // window's description names the decoders that run only while it exists (Program::route_window).
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -130,6 +131,27 @@ private:
 // The entries of release r whose identifier test holds for id (window conditions not yet tested):
 // the exact identifiers by a sorted index, the few prefix tests one by one.
 RouteSet matching_routes(const PackedIdentifier& id, ReleaseRank r);
+
+// matching_routes for a receive path that sees the same few identifiers over and over: the sets
+// of the identifiers seen last, by a hash of the identifier. One per Program.
+class RouteMemo {
+public:
+    RouteSet matching(const PackedIdentifier& id, ReleaseRank r) {
+        Entry& e = entries_[(id.bits * 0x9E3779B97F4A7C15ull) >> (64 - entry_bits)];
+        if (e.bits != id.bits || e.size != id.size || e.rank != r) e = {id.bits, id.size, r, matching_routes(id, r)};
+        return e.set;
+    }
+
+private:
+    static constexpr int entry_bits = 6;
+    struct Entry {
+        std::uint64_t bits = 0;
+        std::size_t size = ~std::size_t{0};  // no identifier has this size: the entry is empty
+        ReleaseRank rank{};
+        RouteSet set;
+    };
+    std::array<Entry, std::size_t{1} << entry_bits> entries_{};
+};
 
 // What an entry runs, for diagnostics: its decoder's name, else the name of its inline step.
 std::string_view routine_name(const FrameRoute& route);

@@ -1,5 +1,6 @@
 #include "link/line_receiver.h"
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ struct CounterLabel {
     explicit CounterLabel(ui::Window& w) : label(w.control("接收计数标签")) {}
     ui::Control& label;
 };
+
+void count_without_showing(Program& p) {
+    p.state.received_line_count += 1;
+    p.state.rx_blink = 1;
+}
+
+void show_received_line_count(Program& p) {
+    if (ui::Window* w = p.main_window()) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, p.state.received_line_count).ptr;
+        w->part<CounterLabel>().label.set_text(std::string_view(digits, static_cast<size_t>(end - digits)));
+    }
+}
 
 struct LineRange {
     size_t start;
@@ -71,11 +85,8 @@ void cut_tcp_lines(Program& p, const std::string& text, std::vector<LineRange>& 
 }  // namespace
 
 void count_received_line(Program& p) {
-    auto& s = p.state;
-    s.received_line_count += 1;
-    if (ui::Window* w = p.window("MainWindow"))
-        w->part<CounterLabel>().label.set_text(std::to_string(s.received_line_count));
-    s.rx_blink = 1;
+    count_without_showing(p);
+    show_received_line_count(p);
 }
 
 void receive_serial_byte(Program& p, unsigned char byte) {
@@ -123,22 +134,28 @@ void receive_tcp_data(Program& p, std::string_view bytes) {
         for (const LineRange& r : lines) s.tcp_lines_waiting.emplace_back(text, r.start, r.length);
         return;
     }
+    if (lines.empty()) return;
     s.tcp_lines_dispatching = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{s.tcp_lines_dispatching};
+    // The counter's label shows the count once the delivery is through (also when a handler
+    // throws): every line still counts one by one, as the logs number them.
+    struct Finish {
+        Program& p;
+        ~Finish() {
+            p.state.tcp_lines_dispatching = false;
+            show_received_line_count(p);
+        }
+    } finish{p};
     std::string line;
     for (const LineRange& r : lines) {
         line.assign(text, r.start, r.length);
         dispatch_received_line(p, line);
-        count_received_line(p);
+        count_without_showing(p);
     }
     while (!s.tcp_lines_waiting.empty()) {
         line = std::move(s.tcp_lines_waiting.front());
         s.tcp_lines_waiting.pop_front();
         dispatch_received_line(p, line);
-        count_received_line(p);
+        count_without_showing(p);
     }
 }
 

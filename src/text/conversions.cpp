@@ -75,21 +75,27 @@ std::string to_text(auto value, std::chars_format format, int precision) {
 }
 
 // The digits of `digits` with a point before the last `decimals` of them (zeros put in front as
-// needed, "0.005"), after a "-" when negative.
-std::string point_inserted(uint64_t digits, int decimals, bool negative) {
-    std::array<char, 48> buffer;
-    char* const digits_at = buffer.data() + 24;  // room in front for the zeros, the point and the sign
-    char* const end = std::to_chars(digits_at, buffer.data() + buffer.size(), digits).ptr;
-    char* begin = digits_at;
-    while (end - begin <= decimals) *--begin = '0';
-    if (decimals > 0) {
-        char* const point = end - decimals;
-        std::copy(begin, point, begin - 1);  // the whole part moves one place left for the point
-        --begin;
-        *(point - 1) = '.';
+// needed, "0.005"), after a "-" when negative, written at out (room for 40 bytes); returns the end.
+char* write_point_inserted(char* out, uint64_t digits, int decimals, bool negative) {
+    char buffer[24];
+    char* const end = buffer + sizeof buffer;
+    char* at = end;
+    do {
+        *--at = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    } while (digits != 0);
+    const auto count = static_cast<int>(end - at);
+    if (negative) *out++ = '-';
+    if (count <= decimals) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = count; i < decimals; ++i) *out++ = '0';
+    } else {
+        for (int i = count - decimals; i > 0; --i) *out++ = *at++;
+        if (decimals > 0) *out++ = '.';
     }
-    if (negative) *--begin = '-';
-    return std::string(begin, end);
+    while (at < end) *out++ = *at++;
+    return out;
 }
 
 std::string left_padded(std::string text, size_t width) {
@@ -105,7 +111,9 @@ std::string upper_cased(std::string_view text) {
 }
 
 // Each byte's value as a hexadecimal digit, -1 for none; lower-case digits read as upper-case ones.
-constexpr auto hex_digit_table = [] {
+}  // namespace
+
+constexpr std::array<signed char, 256> hex_digit_table = [] {
     std::array<signed char, 256> table{};
     for (int c = 0; c < 256; ++c) {
         const int upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
@@ -113,6 +121,8 @@ constexpr auto hex_digit_table = [] {
     }
     return table;
 }();
+
+namespace {
 
 // The value of 1 to 8 hexadecimal digits in either case, as if the text had been upper-cased first;
 // 0 for anything else. Data words are read this way several times per received frame.
@@ -208,6 +218,40 @@ std::string double_to_text(double value) { return to_text(value, std::chars_form
 
 std::string float_to_text(float value) { return to_text(value, std::chars_format::general, 6); }
 
+namespace {
+
+char* write_text(char* out, size_t room, std::string_view text) {
+    const size_t n = std::min(room, text.size());
+    return std::copy(text.data(), text.data() + n, out);
+}
+
+char* write_decimals(char* out, size_t room, double value, int decimals) {
+    decimals = std::clamp(decimals, 0, 15);
+    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double scale = powers_of_ten[decimals];
+    const double scaled = std::round(std::fabs(value) * scale + 1e-12);
+    // With at most 13 digits, "%.13g" of scaled / scale prints exactly those digits with the point
+    // put in: write them directly, as run-status frames need for every label.
+    if (std::isfinite(value) && scaled < 1e13)
+        return write_point_inserted(out, static_cast<uint64_t>(scaled), decimals, value < 0);
+    return write_text(out, room, format_decimals(value, decimals));
+}
+
+}  // namespace
+
+ShortText& ShortText::decimals(double value, int decimals) {
+    if (capacity - size_ < 48) return text(format_decimals(value, decimals));
+    size_ = static_cast<size_t>(write_decimals(buffer_ + size_, capacity - size_, value, decimals) - buffer_);
+    return *this;
+}
+
+ShortText& ShortText::integer(std::int64_t value) {
+    if (capacity - size_ < 24) return text(std::to_string(value));
+    size_ = static_cast<size_t>(std::to_chars(buffer_ + size_, buffer_ + capacity, value).ptr - buffer_);
+    return *this;
+}
+
 std::string format_decimals(double value, int decimals) {
     if (!std::isfinite(value)) return double_to_text(value);
     decimals = std::clamp(decimals, 0, 15);
@@ -215,9 +259,10 @@ std::string format_decimals(double value, int decimals) {
                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const double scale = powers_of_ten[decimals];
     const double scaled = std::round(std::fabs(value) * scale + 1e-12);
-    // With at most 13 digits, "%.13g" of scaled / scale (below) prints exactly those digits with the
-    // point put in: write them directly, as run-status frames need for every label.
-    if (scaled < 1e13) return point_inserted(static_cast<uint64_t>(scaled), decimals, value < 0);
+    if (scaled < 1e13) {
+        char buffer[48];
+        return std::string(buffer, write_point_inserted(buffer, static_cast<uint64_t>(scaled), decimals, value < 0));
+    }
     // A value too large to scale has no decimals left to round.
     const double magnitude = std::isfinite(scaled) ? scaled / scale : std::fabs(value);
     const double rounded = value < 0 ? -magnitude : magnitude;  // -0.0 when it rounded to zero
@@ -303,13 +348,15 @@ std::string hex2_to_signed_text(std::string& text) {
     return hex_signed_byte_text(text);
 }
 
-uint64_t hex_value(std::string_view text) { return hex_digits_value(text); }
-
 float hex_float(std::string_view text) { return std::bit_cast<float>(static_cast<uint32_t>(hex_digits_value(text))); }
 
 std::string hex_signed_byte_text(std::string_view text) {
+    return std::to_string(hex_signed_byte(text));
+}
+
+int hex_signed_byte(std::string_view text) {
     auto v = static_cast<uint32_t>(hex_digits_value(text));
-    return (v & 0x80) ? "-" + std::to_string(128 - (v & 127)) : std::to_string(v);
+    return (v & 0x80) ? -static_cast<int>(128 - (v & 127)) : static_cast<int>(v);
 }
 
 std::string format_engineering_value(std::string_view number_text) {

@@ -12,6 +12,7 @@
 // the wrapped one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +55,30 @@ std::string float_to_text(float value);
 std::string format_decimals(double value, int decimals);
 std::string format_3_decimals(double value);
 
+// A label text put together on the stack: number texts as the functions here write them, and the
+// units after them. Labels written for every received frame are built this way, without the heap.
+class ShortText {
+public:
+    ShortText& decimals(double value, int decimals);  // as format_decimals
+    ShortText& integer(std::int64_t value);           // as std::to_string
+    ShortText& text(std::string_view more) {
+        const std::size_t n = more.size() < capacity - size_ ? more.size() : capacity - size_;
+        for (std::size_t i = 0; i < n; ++i) buffer_[size_ + i] = more[i];
+        size_ += n;
+        return *this;
+    }
+    std::string_view view() const { return {buffer_, size_}; }
+    operator std::string_view() const { return view(); }
+    std::string str() const { return std::string(view()); }
+
+private:
+    // The longest number text is the fixed form of the largest double (309 digits and a sign); a
+    // text that would not fit is cut (only units follow numbers, and they are short).
+    static constexpr std::size_t capacity = 400;
+    char buffer_[capacity];
+    std::size_t size_ = 0;
+};
+
 // Comparisons with the tolerance 1e-7 used for every real-number bound.
 bool real_at_least(double x, double t);  // x - t >= -1e-7
 bool real_greater(double x, double t);   // x - t > 1e-7
@@ -79,11 +104,28 @@ float hex8_to_float(std::string& text);
 std::string hex2_to_signed_text(std::string& text);  // two's complement of a byte
 
 // The same decoders for temporaries, without the by-reference upper-casing.
-uint64_t hex_value(std::string_view text);
+inline uint64_t hex_value(std::string_view text);
 float hex_float(std::string_view text);
 std::string hex_signed_byte_text(std::string_view text);
+int hex_signed_byte(std::string_view text);  // the number hex_signed_byte_text shows
 
 // 3, 2 or 1 decimals, scaled to "k" or "M" by magnitude (meter displays).
 std::string format_engineering_value(std::string_view number_text);
+
+// Each byte's value as a hexadecimal digit, -1 for none; lower-case digits read as upper-case ones.
+extern const std::array<signed char, 256> hex_digit_table;
+
+// Inline: data words are read this way several times per received frame.
+inline uint64_t hex_value(std::string_view text) {
+    if (text.empty() || text.size() > 8) return 0;
+    uint64_t value = 0;
+    int bad = 0;
+    for (char c : text) {
+        const int digit = hex_digit_table[static_cast<unsigned char>(c)];
+        bad |= digit;
+        value = value * 16 + static_cast<uint64_t>(digit & 0xF);
+    }
+    return bad < 0 ? 0 : value;
+}
 
 }  // namespace bms

@@ -42,9 +42,28 @@ void Control::changed() {
     window_.notify_control(*this);
 }
 
-void Control::set_text(const std::string& text) {
-    if (text_ == text) return;
-    text_ = text;
+namespace {
+
+// Labels hold a few bytes: a plain loop is quicker than a library call for them.
+bool same_text(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a.size() > 32) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+void Control::set_text(std::string_view text) {
+    if (same_text(text_, text)) return;
+    if (text.size() <= 32 && text.size() <= text_.capacity()) {
+        // In place, without the general assignment's checks for overlap and growth.
+        text_.resize(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) text_[i] = text[i];
+    } else {
+        text_.assign(text);
+    }
     changed();
 }
 void Control::set_enabled(bool on) {

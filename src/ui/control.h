@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -31,7 +32,7 @@ public:
 
     // Program-side accessors: writes never fire this control's events.
     const std::string& text() const { return text_; }
-    void set_text(const std::string& text);
+    void set_text(std::string_view text);
     bool enabled() const { return enabled_; }
     void set_enabled(bool on);
     bool visible() const { return visible_; }

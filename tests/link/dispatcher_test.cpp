@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "../support/program_fixture.h"
 
 namespace bms {
@@ -33,6 +36,29 @@ TEST(RepeatedLines, RewriteWhatWasChangedSinceTheLastOne) {
     dispatch_received_line(t.p(), cells);
     EXPECT_EQ(cell1.text(), "3.456V");
     EXPECT_EQ(cell1.bg(), t.control("单体2电压标签").bg());
+}
+
+// The usual frame line is split by fixed places; any other shape by its commas, with the same result.
+TEST(ReceivedFieldsSplit, FixedPlacesAndCommasAgree) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> fields;  // 1 to 6
+    } cases[] = {
+        {"T,05F5E100,7,09A10003,12345678,43C80000,\r", {"T", "05F5E100", "7", "09A10003", "12345678", "43C80000"}},
+        {"T,05F5E100,7,09A10003,12345678,43C80000,17,\r", {"T", "05F5E100", "7", "09A10003", "12345678", "43C80000"}},
+        // A comma inside the fixed span, one missing, one moved: split where the commas are.
+        {"T,05F5E100,7,09A1,003,12345678,43C80000,\r", {"T", "05F5E100", "7", "09A1", "003", "12345678"}},
+        {"T,05F5E100,7,09A10003,1234567843C80000,,\r", {"T", "05F5E100", "7", "09A10003", "1234567843C80000", ""}},
+        {"T,05F5E10,7,09A100033,12345678,43C80000,\r", {"T", "05F5E10", "7", "09A100033", "12345678", "43C80000"}},
+        {"T,05F5E100,7,09A10003,12345678,43C8000\r", {"T", "05F5E100", "7", "09A10003", "12345678", "43C8000\r"}},
+        {"T,05F5E100,S2,\r", {"T", "05F5E100", "S2", "\r", "0", "0"}},
+        {"", {"", "0", "0", "0", "0", "0"}},
+    };
+    for (const Case& c : cases) {
+        const ReceivedFields f(c.line);
+        for (int n = 1; n <= ReceivedFields::kept; ++n)
+            EXPECT_EQ(f.field(n), c.fields[static_cast<size_t>(n - 1)]) << c.line << " field " << n;
+    }
 }
 
 }  // namespace

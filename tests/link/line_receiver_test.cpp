@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,23 @@ TEST(TcpDelivery, ANestedDeliveryKeepsArrivalOrder) {
     EXPECT_EQ(lines, (std::vector<std::string>{"T,1,S2,\r", "T,2,S2,\r", "T,3,S2,\r"}));
     EXPECT_EQ(t.p().state.received_line_count, 3);
     EXPECT_FALSE(t.p().state.tcp_lines_dispatching);
+}
+
+// Each line is counted before the next is logged; the counter's label shows the count once the
+// delivery is through, also when the user cleared the counter in the middle of it.
+TEST(TcpDelivery, EveryLineCountsAndTheLabelShowsTheCountAfterTheDelivery) {
+    StartedProgram t;
+    std::vector<std::int64_t> counts;
+    t.p().hooks.log_received_line = [&](const std::string&) {
+        counts.push_back(t.p().state.received_line_count);
+        if (counts.size() == 3) t.control("清零接收计数按钮").user_click();
+    };
+    receive_tcp_data(t.p(), "T,1,S2,\r\nT,2,S2,\r\nT,3,S2,\r\nT,4,S2,\r\nT,5");
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{0, 1, 2, 1}));
+    EXPECT_EQ(t.p().state.received_line_count, 2);
+    EXPECT_EQ(t.control("接收计数标签").text(), "2");
+    receive_tcp_data(t.p(), ",S2,\r\n");
+    EXPECT_EQ(t.control("接收计数标签").text(), "3");
 }
 
 }  // namespace

@@ -177,8 +177,17 @@ TEST(FormatDecimals, RoundsHalfAwayFromZeroAndPadsToTheCount) {
         {0.0005, 3, "0.001"},
         {-0.0005, 3, "-0.001"},
     };
-    for (const Case& c : cases) EXPECT_EQ(format_decimals(c.value, c.decimals), c.text) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(format_decimals(c.value, c.decimals), c.text) << c.text;
+        // The stack-built label text writes the same, also after a unit and before another.
+        EXPECT_EQ(ShortText().text("x").decimals(c.value, c.decimals).text("V").view(),
+                  "x" + std::string(c.text) + "V");
+    }
     EXPECT_EQ(format_3_decimals(-0.0004), "-0.000");
+    // Outside the plain 13-digit range, and not finite: the general form.
+    for (double v : {1e300, -1e20, std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_EQ(ShortText().decimals(v, 3).str(), format_decimals(v, 3));
+    EXPECT_EQ(ShortText().integer(-128).text("/").integer(INT64_MAX).view(), "-128/9223372036854775807");
 }
 
 TEST(RealComparisons, UseTheTolerance) {
