@@ -14,6 +14,7 @@
 #include "bms_simulator.h"
 #include "running_program.h"
 
+using bms::integration::captions_that_do_not_fit;
 using bms::integration::click;
 using bms::integration::exchange_timeout_ms;
 using bms::integration::missing_glyphs;
@@ -27,37 +28,6 @@ using bms::integration::widget_named;
 namespace {
 
 constexpr int other_page = 4;  // of "总选择夹"
-
-// "control: text" for every visible caption that its control cuts off or cannot draw.
-QStringList captions_that_do_not_fit(QWidget* view) {
-    QStringList out;
-    for (QWidget* w : view->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->accessibleDescription().isEmpty()) continue;
-        QString text;
-        int room = w->width();
-        if (auto* label = qobject_cast<QLabel*>(w)) {
-            text = label->text();
-        } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
-            text = box->text();
-            room -= 22;  // the indicator and its gap
-        } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-            text = radio->text();
-            room -= 22;
-        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            text = button->text();
-            room -= 6;  // the frame
-        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-            text = group->title();
-            room -= 16;
-        } else {
-            continue;
-        }
-        if (text.isEmpty()) continue;
-        if (w->fontMetrics().horizontalAdvance(text) > room || !missing_glyphs(w->font(), text).isEmpty())
-            out << w->accessibleDescription() + ": " + text;
-    }
-    return out;
-}
 
 }  // namespace
 

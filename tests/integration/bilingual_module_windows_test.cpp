@@ -1,0 +1,151 @@
+// The environment monitor, switch-output and position windows on the real Qt platform against the
+// BMS simulator over TCP, in both languages: each opened by its button on the main window's "Other"
+// page and driven through its widgets (readings and their ages, a firmware read; a row and a typed
+// switch number switched; GPS reports started), every caption drawn whole inside its control on
+// every tab page, and a screenshot of each page.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include "bms_simulator.h"
+#include "running_program.h"
+
+using bms::integration::captions_that_do_not_fit;
+using bms::integration::click;
+using bms::integration::exchange_timeout_ms;
+using bms::integration::RunningProgram;
+using bms::integration::Settings;
+using bms::integration::show_tab_page;
+using bms::integration::shown_and_settled;
+using bms::integration::Simulator;
+using bms::integration::widget_named;
+
+namespace {
+
+constexpr int other_page = 4;  // of "总选择夹"
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// The program connected to a simulator, its language from the settings file ("1" Chinese).
+struct Connected {
+    Simulator sim;
+    std::unique_ptr<RunningProgram> run;
+    explicit Connected(const QString& dir, const std::string& language) : sim(dir, {"--tcp", "0", "--network", "direct"}) {
+        Settings settings;
+        settings.port = sim.listening_port();
+        settings.language = language;
+        run = std::make_unique<RunningProgram>(settings.text());
+    }
+};
+
+}  // namespace
+
+class BilingualModuleWindowsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir work_;
+
+    // Opens a window by its MainWindow button; nullptr (and a failed check) when it does not show.
+    QWidget* open(RunningProgram& run, const char* button, const char* window) {
+        if (!show_tab_page(widget_named<QTabWidget>(run.main_view(), "总选择夹"), other_page)) return nullptr;
+        click(run, button);
+        ui::Window* model = run.p().window(window);
+        if (!model) return nullptr;
+        QWidget* view = run.platform->view_of(*model);
+        if (!view || !QTest::qWaitFor([view] { return view->isVisible(); }, 2000)) return nullptr;
+        if (!QTest::qWaitForWindowExposed(view)) return nullptr;
+        return view;
+    }
+
+    // Every page of the window's tab set (or the window alone): captions fit, and a screenshot.
+    void check_pages(RunningProgram& run, QWidget* view, const QString& window, const QString& language) {
+        auto* tabs = widget_named<QTabWidget>(view, "选择夹1");
+        const int pages = tabs ? tabs->count() : 1;
+        for (int page = 0; page < pages; ++page) {
+            if (tabs) QVERIFY2(show_tab_page(tabs, page), qPrintable(window + " page " + QString::number(page)));
+            run.platform->apply_pending_changes();
+            const QStringList cut = captions_that_do_not_fit(view);
+            QVERIFY2(cut.isEmpty(), qPrintable(window + " " + language + ": " + cut.join("; ")));
+            const QString path =
+                QStringLiteral(BMS_SCREENSHOT_DIR "/%1_%2_%3.png").arg(window, language).arg(page);
+            QVERIFY2(view->grab().save(path, "PNG"), qPrintable(path));
+        }
+    }
+
+private slots:
+    void windows_in_both_languages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("chinese") << "1" << "chinese";
+        QTest::newRow("english") << "0" << "english";
+    }
+
+    void windows_in_both_languages() {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        const bool chinese = language == "1";
+        Connected c(work_.path(), language.toStdString());
+        RunningProgram& run = *c.run;
+        QVERIFY(shown_and_settled(run));
+        click(run, "通信按钮");
+        QTRY_COMPARE_WITH_TIMEOUT(run.state("bic_count_known"), std::string("1"), exchange_timeout_ms);
+
+        // Environment: readings arrive once a second and their ages count; sensor 7 is never heard.
+        QWidget* env = open(run, "打开环境温湿度窗口按钮", "EnvironmentMonitorWindow");
+        QVERIFY(env);
+        QCOMPARE(env->windowTitle(), chinese ? u("BMS系统环境湿度监测数据") : u("BMS Environmental humidity monitoring data"));
+        auto* humidity = widget_named<QLabel>(env, "温湿度传感器1湿度值标签");
+        auto* age = widget_named<QLabel>(env, "温湿度传感器1时间标签");
+        auto* silent = widget_named<QLabel>(env, "温湿度传感器7时间标签");
+        auto* freezer = widget_named<QLabel>(env, "温湿度传感器4温度值标签");
+        QVERIFY(humidity && age && silent && freezer);
+        QTRY_VERIFY_WITH_TIMEOUT(humidity->text() != "*", exchange_timeout_ms);
+        QTRY_VERIFY_WITH_TIMEOUT(freezer->text().startsWith('-'), exchange_timeout_ms);
+        QTRY_COMPARE_WITH_TIMEOUT(silent->text(), chinese ? u("无效") : u("Invalid"), exchange_timeout_ms);
+        QTRY_VERIFY_WITH_TIMEOUT(age->text() == "1" || age->text() == "0", exchange_timeout_ms);
+        QVERIFY(show_tab_page(widget_named<QTabWidget>(env, "选择夹1"), 1));
+        auto* firmware = widget_named<QLabel>(env, "固件版本值显示标签");
+        QVERIFY(firmware);
+        QTest::mouseClick(widget_named<QAbstractButton>(env, "读取固件版本按钮"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(firmware->text(), QStringLiteral("261"), exchange_timeout_ms);
+        check_pages(run, env, "EnvironmentMonitorWindow", name);
+
+        // Switch outputs: row 3 on, and the typed switch 200 on for 5 s; the module acknowledges both.
+        QWidget* sw = open(run, "打开开关量控制窗口按钮", "SwitchControlWindow");
+        QVERIFY(sw);
+        QCOMPARE(widget_named<QAbstractButton>(sw, "开关3持续开_按钮")->text(), chinese ? u("开") : u("ON"));
+        QTest::mouseClick(widget_named<QAbstractButton>(sw, "开关3持续开_按钮"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(widget_named<QLabel>(sw, "开关3反馈信息标签")->text(), QStringLiteral("Done"),
+                                  exchange_timeout_ms);
+        QVERIFY(show_tab_page(widget_named<QTabWidget>(sw, "选择夹1"), 1));
+        auto* number = widget_named<QLineEdit>(sw, "指定编号输入编辑框");
+        auto* seconds = widget_named<QLineEdit>(sw, "指定编号开关设定时间编辑框");
+        QVERIFY(number && seconds);
+        QTest::keyClicks(number, "200");
+        QTest::keyClicks(seconds, "5");
+        QTest::mouseClick(widget_named<QAbstractButton>(sw, "指定编号开关按时间开_按钮"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(widget_named<QLabel>(sw, "指定编号开关反馈信息标签")->text(), QStringLiteral("Done"),
+                                  exchange_timeout_ms);
+        QCOMPARE(c.sim.count_received("T,05F5E100,6,09A20010,B0000C80,00001388,\r\n"), 1);
+        check_pages(run, sw, "SwitchControlWindow", name);
+
+        // Position: continuous reports fill all four labels.
+        QWidget* gps = open(run, "打开定位信息窗口按钮", "PositionInfoWindow");
+        QVERIFY(gps);
+        QTest::mouseClick(widget_named<QAbstractButton>(gps, "持续读取GPS信息按钮"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(widget_named<QLabel>(gps, "纬度显示标签")->text().startsWith(chinese ? u("北纬：39.97") : u("North:39.97")),
+                                 exchange_timeout_ms);
+        QTRY_VERIFY_WITH_TIMEOUT(widget_named<QLabel>(gps, "经度显示标签")->text().startsWith(chinese ? u("东经：116.33") : u("East:116.33")),
+                                 exchange_timeout_ms);
+        QTRY_VERIFY_WITH_TIMEOUT(widget_named<QLabel>(gps, "卫星UTC时间显示标签")->text().startsWith(chinese ? u("时间： 12:") : u("Time: 12:")),
+                                 exchange_timeout_ms);
+        QTRY_COMPARE_WITH_TIMEOUT(widget_named<QLabel>(gps, "定位有效性显示标签")->text(), chinese ? u("有效") : u("Valid"),
+                                  exchange_timeout_ms);
+        check_pages(run, gps, "PositionInfoWindow", name);
+    }
+};
+
+QTEST_MAIN(BilingualModuleWindowsTest)
+#include "bilingual_module_windows_test.moc"
