@@ -77,6 +77,30 @@ struct RegisterTable {
     RegisterLayout layout = RegisterLayout::register_word;
 };
 
+// A setting: value label, Read button, input and Save button.
+constexpr RegisterRow setting_row(char function, std::uint32_t number, const char* value_label, const char* read_button,
+                                  const char* input, const char* save_button, FieldRule rule, ShownRule shown = {}) {
+    return {.function = function,
+            .number = number,
+            .value_label = value_label,
+            .read_button = read_button,
+            .input = input,
+            .save_button = save_button,
+            .rule = rule,
+            .shown = shown};
+}
+
+// A read-only version register: the whole of data word 2 in decimal, whatever the write bit.
+constexpr RegisterRow version_row(char function, std::uint32_t number, const char* value_label,
+                                  const char* read_button) {
+    return {.function = function,
+            .number = number,
+            .value_label = value_label,
+            .read_button = read_button,
+            .shown_bytes = 4,
+            .write_bit = WriteBit::not_examined};
+}
+
 // Data word 1 of a request: the flags (read, or write of `bytes`), function and register number.
 std::string register_word(bool write, int bytes, char function, std::uint32_t number);
 

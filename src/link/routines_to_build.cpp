@@ -2,21 +2,10 @@
 
 namespace bms {
 
-namespace {
-
-// clang-format off
-constexpr RoutineToBuild routines[] = {
-    // Module windows.
-    {"decode_radio_reply", "RadioSettingsWindow"},
-    {"decode_ac_meter_reply", "AcMeterWindow"},
-    {"show_energy_meter_phase_power", "EnergyMeterWindow"},
-};
-// clang-format on
-
-}  // namespace
-
+// Every routine the identifier table names is built: the list is empty. A routine the table gains
+// before its subsystem is built is listed here, as {"routine", "Window"}.
 std::span<const RoutineToBuild> routines_to_build() {
-    return routines;
+    return {};
 }
 
 }  // namespace bms

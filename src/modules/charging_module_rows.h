@@ -17,25 +17,12 @@ inline constexpr FieldRule current_limit{.input = FieldInput::real, .bytes = 4, 
 inline constexpr ShownRule one_decimal{.shown = FieldShown::real, .decimals = 1};
 inline constexpr ShownRule no_yes_option{.shown = FieldShown::option, .options = no_yes, .fallback = "Not Set"};
 
-// A setting row: value label, Read button, input and Save button.
 constexpr RegisterRow setting(char function, std::uint32_t number, const char* value_label, const char* read_button,
                               const char* input, const char* save_button, FieldRule rule, ShownRule shown = {}) {
-    return {.function = function,
-            .number = number,
-            .value_label = value_label,
-            .read_button = read_button,
-            .input = input,
-            .save_button = save_button,
-            .rule = rule,
-            .shown = shown};
+    return setting_row(function, number, value_label, read_button, input, save_button, rule, shown);
 }
 
-inline constexpr RegisterRow firmware_version{.function = '1',
-                                              .number = 0,
-                                              .value_label = "固件版本值显示标签",
-                                              .read_button = "读取固件版本按钮",
-                                              .shown_bytes = 4,
-                                              .write_bit = WriteBit::not_examined};
+inline constexpr RegisterRow firmware_version = version_row('1', 0, "固件版本值显示标签", "读取固件版本按钮");
 inline constexpr RegisterRow command_timeout =
     setting('2', 1, "EMS指令超时时间数值显示标签", "读取EMS指令超时时间按钮", "EMS指令超时时间设置编辑框",
             "保存EMS指令超时时间按钮", whole_byte_from_1);

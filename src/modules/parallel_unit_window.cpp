@@ -9,19 +9,9 @@ namespace bms {
 namespace {
 
 constexpr RegisterRow parallel_unit_rows[] = {
-    {.function = '1',
-     .number = 0,
-     .value_label = "固件版本值显示标签",
-     .read_button = "读取固件版本按钮",
-     .shown_bytes = 4,
-     .write_bit = WriteBit::not_examined},
-    {.function = '2',
-     .number = 0,
-     .value_label = "并机地址值显示标签",
-     .read_button = "读取并机地址按钮",
-     .input = "并机地址设置编辑框",
-     .save_button = "保存并机地址按钮",
-     .rule = {.input = FieldInput::integer, .bytes = 1, .low = 0, .high = 255}},
+    version_row('1', 0, "固件版本值显示标签", "读取固件版本按钮"),
+    setting_row('2', 0, "并机地址值显示标签", "读取并机地址按钮", "并机地址设置编辑框", "保存并机地址按钮",
+                {.input = FieldInput::integer, .bytes = 1, .low = 0, .high = 255}),
 };
 
 constexpr RegisterTable parallel_unit_table{
