@@ -40,7 +40,8 @@ std::vector<BicConfiguration*> SimulatedBics::addressed(int address, int install
     return found;
 }
 
-std::optional<std::vector<CanFrame>> SimulatedBics::answer(const CanFrame& request, int installed, std::string& note) {
+std::optional<std::vector<CanFrame>> SimulatedBics::answer(const CanFrame& request, int installed, std::string& note,
+                                                          const RawCellReading& raw_cell_mv) {
     const std::string& id = request.identifier;
     const std::string prefix = id.substr(0, 6);
     if (id == "09A02000") {
@@ -69,6 +70,7 @@ std::optional<std::vector<CanFrame>> SimulatedBics::answer(const CanFrame& reque
         note = "every BIC now has address " + std::to_string(*address);
         return frames;
     }
+    if (prefix == "09A02C" || prefix == "09A02E") return answer_calibration(request, installed, note, raw_cell_mv);
     if (prefix == "09A024" && request.word1 != nothing) return answer_register(request, installed, note);
     if (prefix == "09A024" || prefix == "09A026" || prefix == "09A028" || prefix == "09A02A")
         return answer_separate_count(request, installed, note);
@@ -126,6 +128,45 @@ std::vector<CanFrame> SimulatedBics::answer_register(const CanFrame& request, in
     }
     note = std::string(write ? "BIC register write " : "BIC register read ") + item + " answered by " +
            std::to_string(frames.size()) + " BIC(s)";
+    return frames;
+}
+
+std::vector<CanFrame> SimulatedBics::answer_calibration(const CanFrame& request, int installed, std::string& note,
+                                                       const RawCellReading& raw_cell_mv) {
+    const bool read = request.identifier.substr(0, 6) == "09A02C";
+    const std::string& w1 = request.word1;
+    const std::optional<std::uint32_t> millivolts = parse_upper_hex(w1.substr(2, 4));
+    const std::optional<std::uint32_t> cell_index = parse_upper_hex(w1.substr(6, 2));
+    const bool set_reference = !read && w1.substr(0, 2) == "00" && w1.substr(6) == "FF";
+    const bool calibrate_cell = !read && w1.substr(0, 2) == "01" && cell_index;
+    if (request.word2 != nothing || (read ? w1 != nothing : w1.size() != 8 || !millivolts ||
+                                                                 !(set_reference || calibrate_cell))) {
+        note = "BIC calibration request with data words other than FFFFFFFF / 00 + mV + FF / 01 + mV + cell";
+        return {};
+    }
+    const int address = static_cast<int>(*parse_upper_hex(request.identifier.substr(6, 2)));
+    std::vector<CanFrame> frames;
+    for (BicConfiguration* bic : addressed(address, installed)) {
+        const std::string id_end = byte_hex(bic->address);
+        if (read) {
+            frames.push_back({"09A12D" + id_end, to_hex(static_cast<std::uint32_t>(bic->reference_mv), 4) + "FFFF",
+                              nothing});
+            continue;
+        }
+        bool accepted = false;
+        if (set_reference && *millivolts >= 2000 && *millivolts <= 3000) {
+            bic->reference_mv = static_cast<int>(*millivolts);
+            accepted = true;
+        } else if (calibrate_cell && static_cast<int>(*cell_index) < bic->cells) {
+            const int cell = static_cast<int>(*cell_index) + 1;
+            const auto position = static_cast<int>(bic - bics_.data()) + 1;
+            bic->cell_offset_mv[*cell_index] = static_cast<int>(*millivolts) - raw_cell_mv(position, cell);
+            accepted = true;
+        }
+        frames.push_back({"09A12F" + id_end, accepted ? "AAFFFFFF" : "00FFFFFF", nothing});
+    }
+    note = std::string(read ? "BIC reference read" : set_reference ? "BIC reference set" : "BIC cell calibrated") +
+           " by " + std::to_string(frames.size()) + " BIC(s)";
     return frames;
 }
 

@@ -190,7 +190,8 @@ std::vector<CanFrame> SimulatedBms::cell_info_frames(int bic, double seconds) {
     std::vector<int> millivolts(17, 0);
     int lowest = 0;
     for (int cell = 1; cell <= cells; ++cell) {
-        millivolts[cell] = cell_millivolts(bic, cell, seconds, pack.current);
+        millivolts[cell] =
+            cell_millivolts(bic, cell, seconds, pack.current) + configuration.cell_offset_mv[static_cast<std::size_t>(cell - 1)];
         lowest = cell == 1 ? millivolts[cell] : std::min(lowest, millivolts[cell]);
     }
     std::uint32_t balancing = 0;  // cells well above the lowest one bleed
@@ -326,7 +327,9 @@ std::vector<CanFrame> SimulatedBms::answer_request(const CanFrame& request, doub
         note = "cell info of BIC " + std::to_string(bic);
         return cell_info_frames(bic, seconds);
     }
-    if (auto answer = bics_->answer(request, installed_bics(), note)) return *answer;
+    const double current = pack_state(seconds).current;
+    const RawCellReading raw = [&](int bic, int cell) { return cell_millivolts(bic, cell, seconds, current); };
+    if (auto answer = bics_->answer(request, installed_bics(), note, raw)) return *answer;
     for (ParameterTable& table : parameters_) {
         if (identifier == table.read_identifier) return answer_read(table, request, identifier, note);
         if (identifier == table.read_identifier + 2) return answer_save(table, request, identifier, note);

@@ -5,6 +5,7 @@
 namespace bms_simulator {
 
 std::unique_ptr<SimulatedModule> make_detection_calibration();
+std::unique_ptr<SimulatedModule> make_factory_identity();
 // Modules with command layouts of their own, each in its file.
 std::unique_ptr<SimulatedModule> make_heating_cooling_module();
 std::unique_ptr<SimulatedModule> make_dc_meter_module();
@@ -20,6 +21,7 @@ std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     modules.push_back(make_charger_power_module());
     modules.push_back(make_parallel_unit_module());
     modules.push_back(make_detection_calibration());
+    modules.push_back(make_factory_identity());
     modules.push_back(make_pcs_module());
     modules.push_back(make_ems_module());
     modules.push_back(make_environment_module());
