@@ -14,6 +14,7 @@
 #include "app/program.h"
 #include "app/window_description.h"
 #include "link/register_rows.h"
+#include "modules/module_state_values.h"
 #include "modules/older_start_number.h"
 #include "text/conversions.h"
 #include "text/word_chars.h"
@@ -194,6 +195,10 @@ void install_environment_window(Program& program) {
         w.on_created = [&p] { initialize_environment_window(p); };
     });
     if (newest_layout(program)) install_register_table(program, registers);
+}
+
+// Registered in every release, also those without the window.
+void add_environment_state_values(Program& program) {
     Program* p = &program;
     program.add_state_value("sensor_data_age", [p] {
         std::string text;
@@ -201,8 +206,7 @@ void install_environment_window(Program& program) {
             text += (text.empty() ? "" : ",") + std::to_string(age);
         return text;
     });
-    program.add_state_value("env_sensor_age_limit",
-                            [p] { return std::to_string(p->module_state<EnvironmentState>().env_sensor_age_limit); });
+    add_module_state_values<EnvironmentState>(program, {{"env_sensor_age_limit", &EnvironmentState::env_sensor_age_limit}});
 }
 
 constexpr WindowDecoder decoders[] = {{"decode_environment_reply", decode_environment_reply}};
@@ -228,6 +232,7 @@ BMS_WINDOW_DESCRIPTION(EnvironmentMonitorWindow) {
         .shutdown_in = {"20230817"},
         .decoders = decoders,
         .install = install_environment_window,
+        .add_state_values = add_environment_state_values,
     };
     return d;
 }
