@@ -38,8 +38,7 @@ TEST(WindowCatalogue, EveryFormHasExactlyOneDescription) {
     }
 }
 
-// The shut-down lists of the releases, as far as their windows are built: each release's full list
-// with the windows that have no description yet left out.
+// The shut-down lists of the releases, in their order.
 TEST(WindowCatalogue, ShutdownListsFollowTheRelease) {
     const std::vector<std::string> first_nine = {
         "FactoryCalibrationWindow", "DebugMessageWindow",   "BicCalibrationWindow",
@@ -59,21 +58,7 @@ TEST(WindowCatalogue, ShutdownListsFollowTheRelease) {
                      "MpptSettingsWindow", "EmsSettingsWindow", "ChargerModuleWindow", "ParallelUnitWindow"});
         return list;
     };
-    for (const Release& r : all_releases()) {
-        std::vector<std::string> built;
-        for (const std::string& name : full_list(r))
-            if (const WindowDescription* d = find_window_description(name); d && d->releases.contains(r))
-                built.push_back(name);
-        EXPECT_EQ(names(shutdown_windows(r)), built) << r.version;
-    }
-}
-
-// The windows of a release's whole list that are built, in the list's order.
-std::vector<std::string> built(const Release& r, const std::vector<std::string>& list) {
-    std::vector<std::string> out;
-    for (const std::string& name : list)
-        if (const WindowDescription* d = find_window_description(name); d && d->releases.contains(r)) out.push_back(name);
-    return out;
+    for (const Release& r : all_releases()) EXPECT_EQ(names(shutdown_windows(r)), full_list(r)) << r.version;
 }
 
 TEST(WindowCatalogue, LanguageRadiosRecaptionTheirWindowsInOrder) {
@@ -84,7 +69,7 @@ TEST(WindowCatalogue, LanguageRadiosRecaptionTheirWindowsInOrder) {
         if (r.at_least("20230817")) whole = {"EnvironmentMonitorWindow", "SwitchControlWindow", "PositionInfoWindow"};
         if (r.at_least("20231206"))
             whole.insert(whole.end(), {"DebugMessageWindow", "HeatingCoolingWindow", "RadioSettingsWindow"});
-        EXPECT_EQ(order, built(r, whole)) << r.version;
+        EXPECT_EQ(order, whole) << r.version;
     }
 }
 
@@ -93,6 +78,25 @@ TEST(WindowCatalogue, MainWindowIsInstalledFirst) {
         const auto windows = release_windows(r);
         ASSERT_FALSE(windows.empty());
         EXPECT_EQ(windows.front()->name, "MainWindow") << r.version;
+    }
+}
+
+// A MainWindow button that opens a window exists in exactly the releases that have a window it opens:
+// a release without the window has no dead button, and one with it has the button (several windows
+// may share one button in different releases).
+TEST(WindowCatalogue, OpenButtonsExistExactlyWhereTheirWindowsDo) {
+    std::set<std::string> buttons;
+    for (const WindowDescription* d : window_descriptions())
+        if (!d->open_button.empty()) buttons.emplace(d->open_button);
+    ASSERT_FALSE(buttons.empty());
+    for (const Release& r : all_releases()) {
+        testing::StartedProgram t(r.version.c_str());
+        for (const std::string& button : buttons) {
+            bool opens_a_window = false;
+            for (const WindowDescription* d : release_windows(r))
+                if (d->open_button == button) opens_a_window = true;
+            EXPECT_EQ(t.p().main().find(button) != nullptr, opens_a_window) << r.version << " " << button;
+        }
     }
 }
 
