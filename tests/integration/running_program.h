@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/program.h"
 #include "releases/release.h"
@@ -42,8 +44,10 @@ struct Settings {
 class RunningProgram {
 public:
     // Files are written into the program directory before the start (name, bytes).
-    explicit RunningProgram(const std::string& settings, const char* version = "20250101") {
+    explicit RunningProgram(const std::string& settings, const char* version = "20250101",
+                            const std::vector<std::pair<std::string, std::string>>& files = {}) {
         if (!settings.empty()) write_file("bms_user.txt", settings);
+        for (const auto& [name, bytes] : files) write_file(name, bytes);
         platform = std::make_unique<ui::QtPlatform>(dir.path().toStdString());
         program = std::make_unique<Program>(*platform, *find_release(version));
         platform->on_user_close = [this](const std::string& window) { program->close_window_by_user(window); };
