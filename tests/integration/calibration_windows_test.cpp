@@ -72,9 +72,9 @@ private slots:
         QVERIFY(port > 0);
         Settings settings;
         settings.port = port;
-        run_ = std::make_unique<RunningProgram>(settings.text(), "20250101",
-                                                std::vector<std::pair<std::string, std::string>>{
-                                                    {"BMS_Factory.txt", "09A030\r\n"}});
+        run_ = std::make_unique<RunningProgram>(
+            settings.text(), "20250101",
+            std::vector<std::pair<std::string, std::string>>{{"BMS_Factory.txt", "09A030\r\n"}});
         QVERIFY(shown_and_settled(*run_));
         click(*run_, "通信按钮");
         QVERIFY(QTest::qWaitFor([this] { return run_->state("bic_count_known") == "1"; }, exchange_timeout_ms));
