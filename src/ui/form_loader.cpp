@@ -36,7 +36,7 @@ std::string fill_placeholders(std::string text, const FormContext& ctx) {
 
 // The controls of a definition with each "numbered" entry written out: its controls once per number
 // of its ranges (those of the release), "{n}" replaced by the number and "{row}" by the row's place
-// from 1, and the row moved by `step` times its place from 0.
+// from 1, and the row moved by `step` times its place from 0. An empty version takes every range.
 json expand_numbered(const json& controls, const std::string& version) {
     json out = json::array();
     for (const auto& c : controls) {
@@ -44,11 +44,11 @@ json expand_numbered(const json& controls, const std::string& version) {
             out.push_back(c);
             continue;
         }
-        if (!exists_in_release(c, version)) continue;
+        if (!version.empty() && !exists_in_release(c, version)) continue;
         const json step = c.value("step", json::object());
         int row = 0;
         for (const auto& range : c.at("numbered")) {
-            if (!exists_in_release(range, version)) continue;
+            if (!version.empty() && !exists_in_release(range, version)) continue;
             for (int n = range.at("from").get<int>(); n <= range.at("to").get<int>(); ++n, ++row) {
                 for (const auto& item : c.at("controls")) {
                     json copy = item;
@@ -107,8 +107,11 @@ bool form_names_control(const std::string& window_name, const std::string& contr
     if (!bytes) return false;
     const json def = json::parse(bytes->begin(), bytes->end(), nullptr, false);
     if (!def.is_object()) return false;
-    for (const auto& c : def.value("controls", json::array()))
-        if (c.is_object() && c.value("name", std::string()) == control_name) return true;
+    try {
+        for (const auto& c : expand_numbered(def.value("controls", json::array()), ""))
+            if (c.is_object() && c.value("name", std::string()) == control_name) return true;
+    } catch (const json::exception&) {
+    }
     return false;
 }
 
