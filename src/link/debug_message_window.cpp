@@ -1,7 +1,8 @@
 #include "link/debug_message_window.h"
 
 #include <algorithm>
-#include <deque>
+#include <array>
+#include <charconv>
 #include <memory>
 
 #include "app/caption_tables.h"
@@ -34,54 +35,86 @@ ui::Window* can_debug_window(const Program& p) {
     return can_group_on_main_window(p) ? p.main_window() : p.window(window_name);
 }
 
-// One log box's text together with the byte lengths of its "\r\n"-ended lines, so that an append
-// trims to the last lines without rescanning the text. The box's revision tells whether anything
-// else has changed the box since; then the lines are counted again from its text.
-class BoundedLog {
+// One log box's lines, oldest first: at most debug_log_line_limit of them, the last one perhaps
+// without its "\r\n". The box's text is written from them only when something reads it, so an
+// entry costs its own bytes, not the whole log's. When anything else has written the box meanwhile
+// (a clear, a user's typing), its lines are taken from its text again.
+class BoundedLog : public ui::TextSource, public std::enable_shared_from_this<BoundedLog> {
 public:
-    void append(ui::Control& box, const std::string& entry) {
-        if (&box != box_ || box.revision() != revision_) recount(box);
-        text_ += entry;
-        size_t start = 0;
-        for (size_t at = entry.find("\r\n"); at != std::string::npos; at = entry.find("\r\n", start)) {
-            line_lengths_.push_back(open_line_ + at + 2 - start);
-            open_line_ = 0;
-            start = at + 2;
-        }
-        open_line_ += entry.size() - start;
-        size_t dropped = 0;
-        while (line_lengths_.size() + (open_line_ ? 1 : 0) > debug_log_line_limit) {
-            dropped += line_lengths_.front();
-            line_lengths_.pop_front();
-        }
-        if (dropped) text_.erase(0, dropped);
-        box.set_text(text_);
-        box_ = &box;
-        revision_ = box.revision();
+    // An entry is the counter as it stands, ": ", the text and a line end unless it has one.
+    void append(ui::Control& box, std::int64_t counter, std::string_view text) {
+        const bool attached = box.text_source() == this;
+        if (!attached) recount(box.text());
+        entry_.clear();
+        char digits[24];
+        entry_.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, counter).ptr - digits));
+        entry_ += ": ";
+        entry_ += text;
+        if (!entry_.ends_with("\r\n")) entry_ += "\r\n";
+        add(entry_);
+        if (attached)
+            box.text_source_changed();
+        else
+            box.set_text_source(shared_from_this());
+    }
+
+    void write_text(std::string& out) const override {
+        size_t size = open_.size();
+        for (size_t i = 0; i < count_; ++i) size += line(i).size();
+        out.reserve(size);
+        for (size_t i = 0; i < count_; ++i) out += line(i);
+        out += open_;
     }
 
 private:
-    void recount(const ui::Control& box) {
-        text_ = box.text();
-        line_lengths_.clear();
+    static constexpr size_t ring_size = debug_log_line_limit;
+
+    const std::string& line(size_t i) const { return ring_[(head_ + i) % ring_size]; }
+
+    // The complete lines of `more` go to the ring; what follows its last "\r\n" stays open. Only
+    // line ends inside `more` count, as the box's text has always been counted.
+    void add(std::string_view more) {
         size_t start = 0;
-        for (size_t at = text_.find("\r\n"); at != std::string::npos; at = text_.find("\r\n", start)) {
-            line_lengths_.push_back(at + 2 - start);
+        for (size_t at = more.find("\r\n"); at != std::string_view::npos; at = more.find("\r\n", start)) {
+            open_ += more.substr(start, at + 2 - start);
+            push_open();
             start = at + 2;
         }
-        open_line_ = text_.size() - start;
+        open_ += more.substr(start);
+        while (count_ + (open_.empty() ? 0 : 1) > debug_log_line_limit) {
+            head_ = (head_ + 1) % ring_size;
+            --count_;
+        }
     }
 
-    std::string text_;
-    std::deque<size_t> line_lengths_;
-    size_t open_line_ = 0;  // bytes after the last "\r\n"
-    const ui::Control* box_ = nullptr;
-    std::uint64_t revision_ = 0;
+    void push_open() {
+        if (count_ == ring_size) {  // the oldest line goes; its string is used again
+            head_ = (head_ + 1) % ring_size;
+            --count_;
+        }
+        std::string& slot = ring_[(head_ + count_) % ring_size];
+        slot.swap(open_);
+        open_.clear();
+        ++count_;
+    }
+
+    void recount(std::string_view text) {
+        head_ = 0;
+        count_ = 0;
+        open_.clear();
+        add(text);
+    }
+
+    std::array<std::string, ring_size> ring_;
+    size_t head_ = 0;   // the oldest line's slot
+    size_t count_ = 0;  // complete lines in the ring
+    std::string open_;  // after the last "\r\n"
+    std::string entry_;
 };
 
 struct DebugLogs {
-    BoundedLog received;
-    BoundedLog sent;
+    std::shared_ptr<BoundedLog> received = std::make_shared<BoundedLog>();
+    std::shared_ptr<BoundedLog> sent = std::make_shared<BoundedLog>();
 };
 
 // The window's controls every logged line touches, looked up once per window.
@@ -104,11 +137,10 @@ const LogControls* live_logs(const Program& p) {
     return c.pause_button.text() == pause_caption ? &c : nullptr;
 }
 
-// An entry is the counter as it stands, ": ", the text and a line end unless it has one.
-void append_entry(BoundedLog& log, ui::Control& box, std::int64_t counter, const std::string& text) {
-    std::string entry = std::to_string(counter) + ": " + text;
-    if (!entry.ends_with("\r\n")) entry += "\r\n";
-    log.append(box, entry);
+bool is_ascii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
 std::string upper_cased(std::string text) {
@@ -265,16 +297,21 @@ void install_debug_message_window(Program& program) {
     Program* pp = &program;
     h.log_message = [pp, logs](const std::string& text) {
         if (const LogControls* c = live_logs(*pp))
-            append_entry(logs->received, c->received_box, pp->state.received_line_count, text);
+            logs->received->append(c->received_box, pp->state.received_line_count, text);
     };
     // Received and sent bytes are shown decoded from GBK, leniently; messages are already UTF-8.
     h.log_received_line = [pp, logs](const std::string& line) {
-        if (const LogControls* c = live_logs(*pp))
-            append_entry(logs->received, c->received_box, pp->state.received_line_count, gbk_to_utf8(line));
+        if (const LogControls* c = live_logs(*pp)) {
+            const std::int64_t counter = pp->state.received_line_count;
+            if (is_ascii(line))  // as it is in both encodings
+                logs->received->append(c->received_box, counter, line);
+            else
+                logs->received->append(c->received_box, counter, gbk_to_utf8(line));
+        }
     };
     h.log_sent_line = [pp, logs](const std::string& line) {
         if (const LogControls* c = live_logs(*pp))
-            append_entry(logs->sent, c->sent_box, pp->state.send_count, gbk_to_utf8(masked_password_line(line)));
+            logs->sent->append(c->sent_box, pp->state.send_count, gbk_to_utf8(masked_password_line(line)));
     };
     h.show_debug_can_reply = [pp](const std::string& identifier, const std::string& word1, const std::string& word2) {
         show_debug_can_reply(*pp, identifier, word1, word2);

@@ -55,7 +55,29 @@ bool same_text(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+void Control::write_source_text() const {
+    source_stale_ = false;
+    text_.clear();
+    source_->write_text(text_);
+}
+
+void Control::set_text_source(std::shared_ptr<const TextSource> source) {
+    source_ = std::move(source);
+    source_stale_ = source_ != nullptr;
+    changed();
+}
+
+void Control::text_source_changed() {
+    if (!source_) return;
+    source_stale_ = true;
+    changed();
+}
+
 void Control::set_text(std::string_view text) {
+    if (source_) {
+        if (source_stale_) write_source_text();
+        source_.reset();
+    }
     if (same_text(text_, text)) return;
     if (text.size() <= 32 && text.size() <= text_.capacity()) {
         // In place, without the general assignment's checks for overlap and growth.

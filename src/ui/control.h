@@ -3,6 +3,7 @@
 // platform) mirrors it; user actions come in through the user_* calls, which alone fire events.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,14 @@ const char* kind_name(ControlKind kind);
 bool kind_from_name(const std::string& name, ControlKind& kind);
 
 class Window;
+
+// A text its owner keeps in its own form and writes out only when it is read: a log that changes
+// for every received line is not put together for every line.
+class TextSource {
+public:
+    virtual ~TextSource() = default;
+    virtual void write_text(std::string& out) const = 0;
+};
 
 // Colours are Windows values 0x00BBGGRR.
 using Colour = std::uint32_t;
@@ -31,8 +40,16 @@ public:
     Window& window() const { return window_; }
 
     // Program-side accessors: writes never fire this control's events.
-    const std::string& text() const { return text_; }
+    const std::string& text() const {
+        if (source_stale_) write_source_text();
+        return text_;
+    }
     void set_text(std::string_view text);
+    // The text is the source's from now on; the owner calls text_source_changed after each change.
+    // Any other write of the text (set_text, a user's typing) ends that, keeping the text it had.
+    void set_text_source(std::shared_ptr<const TextSource> source);
+    void text_source_changed();
+    const TextSource* text_source() const { return source_.get(); }
     bool enabled() const { return enabled_; }
     void set_enabled(bool on);
     bool visible() const { return visible_; }
@@ -90,7 +107,10 @@ private:
     Window& window_;
     std::string name_;
     ControlKind kind_;
-    std::string text_;
+    void write_source_text() const;
+    mutable std::string text_;
+    std::shared_ptr<const TextSource> source_;
+    mutable bool source_stale_ = false;
     bool enabled_ = true;
     bool visible_ = true;
     bool checked_ = false;
