@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "app/caption_tables.h"
@@ -137,10 +139,17 @@ const LogControls* live_logs(const Program& p) {
     return c.pause_button.text() == pause_caption ? &c : nullptr;
 }
 
+// Eight bytes at a time: every received line is tested.
 bool is_ascii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+    std::uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        high |= word;
+    }
+    for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+    return (high & 0x8080808080808080ull) == 0;
 }
 
 std::string upper_cased(std::string text) {

@@ -60,6 +60,11 @@ TEST(DebugLogs, ReceiveLogKeepsTheLastSeventyLines) {
     EXPECT_EQ(log.text(), "");
     call_hook(p.hooks.log_message, std::string("after clear"));
     EXPECT_EQ(log.text(), "75: after clear\r\n");
+
+    // What the user typed into the box stays, and the next entry follows it.
+    log.user_type(numbered_lines(1, 70) + "typed");
+    call_hook(p.hooks.log_message, std::string("next\r\n"));
+    EXPECT_EQ(log.text(), numbered_lines(2, 70) + "typed75: next\r\n");
 }
 
 TEST(DebugLogs, ReceivedBytesAreShownDecodedFromGbkAndMessagesAsTheyAre) {

@@ -63,7 +63,9 @@ bool QtTcpClient::connect(const std::string& host, int port) {
 
 void QtTcpClient::watch(QTcpSocket* socket) {
     socket_ = socket;
+    socket_->setReadBufferSize(read_buffer_limit);
     connection_ = std::make_shared<int>(0);
+    more_pending_ = false;
     QObject::connect(socket_, &QTcpSocket::readyRead, socket_, [this] { deliver_received(); });
     QObject::connect(socket_, &QTcpSocket::disconnected, socket_, [this] { peer_closed(); });
 }
@@ -76,17 +78,26 @@ void QtTcpClient::connect_failed() {
 
 void QtTcpClient::deliver_received() {
     if (!socket_ || socket_->bytesAvailable() <= 0) return;
-    const QByteArray bytes = socket_->readAll();
+    const std::weak_ptr<int> connection = connection_;
+    const QByteArray bytes = socket_->read(delivery_slice);
     if (on_data) {
         auto handler = on_data;  // the handler may destroy this client
         handler(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
+    if (connection.expired() || more_pending_ || !socket_ || socket_->bytesAvailable() <= 0) return;
+    // The rest comes after the events already waiting.
+    more_pending_ = true;
+    QTimer::singleShot(0, socket_, [this, connection] {
+        if (connection.expired()) return;
+        more_pending_ = false;
+        deliver_received();
+    });
 }
 
 void QtTcpClient::peer_closed() {
     // What arrived just before the close comes first.
     const std::weak_ptr<int> connection = connection_;
-    deliver_received();
+    while (!connection.expired() && socket_ && socket_->bytesAvailable() > 0) deliver_received();
     if (connection.expired()) return;
     QTcpSocket* socket = socket_;
     socket_ = nullptr;
