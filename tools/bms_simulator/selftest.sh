@@ -479,6 +479,44 @@ wait_for "T,$B,7,09A20017,12802D64,3E[0-9A-F]{6}," 6
 disconnect
 stop_simulator
 
+# --- Radio link and AC meters ---------------------------------------------------
+
+start_simulator
+connect
+while read -r request answer; do
+    send "T,$B,6,$request,"
+    [[ $answer == - ]] || expect "T,$B,7,$answer,"
+done <<'TABLE'
+09A2000E,80000005,7D000000 09A2000F,80000005,7D000000
+09A2000E,00000005,00000000 09A2000F,00000005,7D000000
+09A2000E,B2000000,075BCD15 09A2000F,B2000000,075BCD15
+09A2000E,0200FFFF,FFFFFFFF 09A2000F,0200AAFF,075BCD15
+09A2000E,0101FFFF,00000009 09A2000F,0101AAFF,00000009
+09A2000E,00000004,00000000 09A2000F,00000004,09000000
+09A2000E,03000000,00000000 09A2000F,33000000,00010002
+09A2000E,02000010,00000000 -
+09A2102F,92000004,03E80000 09A2103F,92000004,03E80000
+09A2102F,02000004,00000000 09A2103F,12000004,03E80000
+09A2102F,02000016,00000000 09A2103F,32000016,00FFFF03
+09A2102F,B2000006,40000000 09A2103F,B2000006,40000000
+09A21020,80000000,07000000 -
+TABLE
+send "T,$B,6,09A21020,80000000,03000000,"      # frequency
+expect_match "T,$B,7,09A21030,03000000,$hex,"
+send "T,$B,6,09A21020,80000000,14000000,"      # forward energy: base, then the ratio 2.00
+expect_match "T,$B,7,09A21030,14000000,$hex,"
+expect "T,$B,7,09A21030,14010000,000000C8,"
+disconnect
+stop_simulator
+
+start_simulator live
+connect
+wait_for "T,$B,7,09A21030,03000000,$hex," 3
+wait_for "T,$B,7,09A21032,00020000,$hex," 3
+wait_for "T,$B,7,09A20020,01000000,$hex," 3
+disconnect
+stop_simulator
+
 # --- Charger control module: settings kept, pause state, calibration, reply forms ---
 
 start_simulator

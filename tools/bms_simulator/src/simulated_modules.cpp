@@ -9,6 +9,8 @@ std::unique_ptr<SimulatedModule> make_factory_identity();
 // Modules with command layouts of their own, each in its file.
 std::unique_ptr<SimulatedModule> make_heating_cooling_module();
 std::unique_ptr<SimulatedModule> make_dc_meter_module();
+std::unique_ptr<SimulatedModule> make_radio_module();
+std::unique_ptr<SimulatedModule> make_ac_meter_module();
 
 std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     std::vector<std::unique_ptr<SimulatedModule>> modules;
@@ -29,6 +31,8 @@ std::vector<std::unique_ptr<SimulatedModule>> make_simulated_modules() {
     modules.push_back(make_gps_module());
     modules.push_back(make_heating_cooling_module());
     modules.push_back(make_dc_meter_module());
+    modules.push_back(make_radio_module());
+    modules.push_back(make_ac_meter_module());
     return modules;
 }
 
