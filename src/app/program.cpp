@@ -8,6 +8,29 @@
 
 namespace bms {
 
+namespace {
+
+// Two binders that set the same event would leave only the second one's handler: refused when the
+// window is created, naming the event (a binder that means to add a handler uses Event::add).
+void refuse_rebound_events(ui::Window& w) {
+    std::string rebound;
+    auto check = [&](ui::Event& e, const std::string& what) {
+        if (e.rebindings()) rebound += (rebound.empty() ? "" : ", ") + what;
+        e.forget_rebindings();
+    };
+    check(w.on_created, "on_created");
+    check(w.on_closing, "on_closing");
+    check(w.on_resized, "on_resized");
+    for (ui::Control* c : w.controls()) {
+        check(c->on_click, c->name() + ".on_click");
+        check(c->on_change, c->name() + ".on_change");
+    }
+    for (ui::Timer* t : w.timers()) check(t->on_tick, t->name() + ".on_tick");
+    if (!rebound.empty()) throw std::logic_error(w.name() + ": bound twice: " + rebound);
+}
+
+}  // namespace
+
 Program::Program(ui::Platform& p, const Release& r) : platform(p), release(r), route_rank_(release_rank(r)) {
     install_windows(*this);
     route_windows_ = route_windows(release);
@@ -64,6 +87,7 @@ ui::Window* Program::open_built_window(std::unique_ptr<ui::Window> built) {
     windows_[name] = std::move(built);
     if (name == "MainWindow") main_window_ = &w;
     for (auto& bind : binders_[name]) bind(*this, w);
+    refuse_rebound_events(w);
     platform.window_opened(w);
     if (w.on_created) w.on_created();
     return window(name);
@@ -108,14 +132,17 @@ bool Program::wait_while_dispatching(const ui::Window& w, int ms) {
     return window(w.name()) == &w;
 }
 
-void Program::close_window_by_user(const std::string& name) { destroy_window(name); }
+void Program::close_window_by_user(const std::string& name) {
+    destroy_window(name);
+}
 
 void Program::add_window_binder(const std::string& window_name, WindowBinder binder) {
     binders_[window_name].push_back(std::move(binder));
 }
 
 void Program::add_state_value(const std::string& name, std::function<std::string()> read) {
-    state_values_[name] = std::move(read);
+    if (!state_values_.emplace(name, std::move(read)).second)
+        throw std::logic_error("state value " + name + " is registered twice");
 }
 
 void Program::add_save_routine(const std::string& name, std::function<void()> run) {

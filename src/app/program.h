@@ -74,7 +74,8 @@ public:
     using WindowBinder = std::function<void(Program&, ui::Window&)>;
     void add_window_binder(const std::string& window_name, WindowBinder binder);
 
-    // Program-wide values by name, for tests and diagnostics.
+    // Program-wide values by name, for tests and diagnostics (a scenario's `expect state`); any
+    // subsystem or module registers its own. A name registered twice throws std::logic_error.
     void add_state_value(const std::string& name, std::function<std::string()> read);
     bool read_state_value(const std::string& name, std::string& value) const;
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/event.h"
+
 namespace ui {
 
 enum class ControlKind { label, button, edit, check, radio, group, picture, shape, combo, tabs, progress };
@@ -88,8 +90,8 @@ public:
     std::string picture; // embedded picture path
 
     // Events, bound by the program.
-    std::function<void()> on_click;
-    std::function<void()> on_change;
+    Event on_click;
+    Event on_change;
 
     // User actions (the view or a scenario). Return false when the control takes no input now
     // (disabled, invisible or its window closed).

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/event.h"
+
 namespace ui {
 
 class Platform;
@@ -19,7 +21,7 @@ public:
     const std::string& name() const { return name_; }
     int period() const { return period_ms_; }
     void set_period(int ms);
-    std::function<void()> on_tick;
+    Event on_tick;
 
     // Platform bookkeeping.
     void* platform_data = nullptr;

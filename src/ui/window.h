@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/control.h"
+#include "ui/event.h"
 #include "ui/timer.h"
 
 namespace ui {
@@ -56,9 +57,9 @@ public:
     const std::vector<Control*>& controls() const { return order_; }
     const std::vector<Timer*>& timers() const { return timer_order_; }
 
-    std::function<void()> on_created;
-    std::function<void()> on_closing;  // last event before the window is destroyed
-    std::function<void()> on_resized;
+    Event on_created;
+    Event on_closing;  // last event before the window is destroyed
+    Event on_resized;
 
     // Radio buttons of one group are kept exclusive.
     void uncheck_group_except(Control& radio);
