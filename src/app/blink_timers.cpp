@@ -9,10 +9,6 @@ namespace {
 
 using namespace ui::colours;
 
-// The three oldest releases have no heating/cooling lamps and no seconds timer.
-bool has_hcm_lamps(const Program& p) {
-    return p.release.at_least("20231206");
-}
 }  // namespace
 
 void blink_warning_lamps(Program& p) {
@@ -31,7 +27,7 @@ void blink_warning_lamps(Program& p) {
     if (s.new_version_available == 1) w.control("新版提示").set_bg(s.warning_blink_phase == 1 ? cyan : white);
     call_hook(p.hooks.show_fault_lamps);
     call_hook(p.hooks.show_warning_lamps);
-    if (has_hcm_lamps(p)) call_hook(p.hooks.show_hcm_lamps);
+    if (p.release.has_hcm_module()) call_hook(p.hooks.show_hcm_lamps);
 }
 
 void count_seconds(Program& p) {
@@ -43,7 +39,7 @@ void install_blink_timers(Program& program) {
         w.control("设置提示信息标签");
         w.control("新版提示");
         w.timer("警告标签闪烁控制定时器").on_tick = [&p] { blink_warning_lamps(p); };
-        if (has_hcm_lamps(p)) w.timer("系统秒计时定时器").on_tick = [&p] { count_seconds(p); };
+        if (p.release.has_seconds_timer()) w.timer("系统秒计时定时器").on_tick = [&p] { count_seconds(p); };
     });
 }
 

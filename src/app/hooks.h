@@ -21,8 +21,6 @@ struct Hooks {
     // Link control and the main window.
     std::function<void()> disable_bic_navigation;
     std::function<void()> enable_link_controls;
-    std::function<void()> toggle_connection;
-    std::function<void(const std::string& line)> dispatch_received_line;
     // Earlier releases: a successful connect starts the update check's 1000 ms timer.
     std::function<void()> start_update_check;
 
@@ -41,8 +39,7 @@ struct Hooks {
 
     // The CAN debug group's echo: call it with every received CAN frame (kind "7"); it applies the
     // release's window condition itself and shows only the reply to the last hand-typed frame.
-    std::function<void(const std::string& identifier, const std::string& data_word_1,
-                       const std::string& data_word_2)>
+    std::function<void(const std::string& identifier, const std::string& data_word_1, const std::string& data_word_2)>
         show_debug_can_reply;
 
     // Lamp routines the 500 ms blink runs: faults and warnings, then the heating/cooling lamps.

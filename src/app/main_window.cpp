@@ -9,7 +9,9 @@ namespace bms {
 
 namespace {
 
-std::string about_box_name() { return "关于本软件说明信息编辑框"; }
+std::string about_box_name() {
+    return "关于本软件说明信息编辑框";
+}
 
 void apply_factory_gate(Program& p) {
     ui::Window& w = p.main();
@@ -42,7 +44,7 @@ void initialize_main_window(Program& p) {
     s.chinese_title = "电池管理系统调试软件 - 适用于" + s.bms_model + "系列部件 - 技术支持：" + support;
 
     // The three oldest releases keep the window's size and left edge and only pull a window that
-    // starts low back to the top; they have no seconds timer.
+    // starts low back to the top.
     const bool oldest_frame = p.release.at_most("20230819");
     if (!oldest_frame) {
         w.set_height(560);
@@ -54,13 +56,14 @@ void initialize_main_window(Program& p) {
     w.timer("警告标签闪烁控制定时器").set_period(500);
     w.timer("升级查询控制定时器").set_period(0);
     w.timer("通信控制定时器").set_period(0);
-    if (!oldest_frame) w.timer("系统秒计时定时器").set_period(1000);
+    if (p.release.has_seconds_timer()) w.timer("系统秒计时定时器").set_period(1000);
     if (oldest_frame && w.top() < 100) w.set_top(0);
 
     load_user_settings(p);
     apply_factory_gate(p);
 
-    if (p.hooks.clear_cell_group_values) p.hooks.clear_cell_group_values();
+    if (p.hooks.clear_cell_group_values)
+        p.hooks.clear_cell_group_values();
     else
         for (auto& slot : s.cell_group_slots) slot.values = {0, 0, 0, 0};
     s.installed_bic_count = 1;
@@ -86,7 +89,7 @@ void install_main_window(Program& program) {
         w.control("BIC校准按钮");
         for (const char* t : {"系统状态刷新定时器", "警告标签闪烁控制定时器", "升级查询控制定时器", "通信控制定时器"})
             w.timer(t);
-        if (!p.release.at_most("20230819")) w.timer("系统秒计时定时器");
+        if (p.release.has_seconds_timer()) w.timer("系统秒计时定时器");
         w.on_created = [&p] { initialize_main_window(p); };
         w.on_closing = [&p] { close_aux_windows(p); };
     });

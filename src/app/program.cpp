@@ -31,9 +31,8 @@ void refuse_rebound_events(ui::Window& w) {
 
 }  // namespace
 
-Program::Program(ui::Platform& p, const Release& r) : platform(p), release(r), route_rank_(release_rank(r)) {
+Program::Program(ui::Platform& p, const Release& r) : platform(p), release(r) {
     install_windows(*this);
-    route_windows_ = route_windows(release);
 }
 
 Program::~Program() {

@@ -10,10 +10,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/frame_decoders.h"
 #include "app/hooks.h"
 #include "app/program_state.h"
-#include "link/frame_decoders.h"
-#include "link/frame_routes.h"
 #include "releases/release.h"
 #include "ui/platform.h"
 #include "ui/window.h"
@@ -85,17 +84,6 @@ public:
     // False, and nothing done, for a name no window has given.
     bool run_save_routine(std::string_view name) const;
 
-    // This release's rank in the identifier table, and the table's matches of the identifiers
-    // received last.
-    ReleaseRank route_rank() const { return route_rank_; }
-    RouteMemo route_memo;
-
-    // The window identifier-table entry i needs in this release (empty: none); derived from the
-    // window descriptions.
-    std::string_view route_window(std::size_t route) const {
-        return route < route_windows_.size() ? route_windows_[route] : std::string_view();
-    }
-
     // A module's own state: one object of type T per Program, made on first use (T() or T(Program&))
     // and kept until the Program goes, so what a module keeps across closing its window survives it.
     template <typename T>
@@ -124,12 +112,10 @@ private:
     };
     std::vector<ModuleState> module_states_;
     std::map<std::string, std::function<void()>, std::less<>> save_routines_;
-    std::vector<std::string_view> route_windows_;
     std::map<std::string, std::unique_ptr<ui::Window>, std::less<>> windows_;
     std::map<std::string, std::vector<WindowBinder>> binders_;
     std::map<std::string, std::function<std::string()>> state_values_;
     ui::Window* main_window_ = nullptr;
-    ReleaseRank route_rank_;
     int wait_depth_ = 0;
     // Windows destroyed while a wait was running; freed once none runs.
     std::vector<std::unique_ptr<ui::Window>> retired_windows_;

@@ -11,7 +11,7 @@ namespace bms {
 
 struct CellGroupSlot {
     std::array<int, 4> values{};  // the group's four values
-    bool highlight = false;        // freshly updated: lit for one status-refresh tick
+    bool highlight = false;       // freshly updated: lit for one status-refresh tick
 };
 
 // One caption of a bilingual window in both languages. The Chinese text is the window-definition
@@ -41,7 +41,9 @@ struct ProgramState {
     std::int64_t send_count = 0;
     std::int64_t received_line_count = 0;
 
-    // Link state.
+    // Link state. link_open is set where the communication button's caption turns to "Stop"/"停止"
+    // and cleared where it turns to "Start"/"开始"; what is sent asks it, never the caption.
+    int link_open = 0;
     int remote_hello_pending = 0;
     int remote_password_accepted = 0;
     int bic_count_known = 0;

@@ -20,6 +20,7 @@ void install_state_values(Program& p) {
     number("remote_hello_pending", &ProgramState::remote_hello_pending);
     number("remote_password_accepted", &ProgramState::remote_password_accepted);
     number("bic_count_known", &ProgramState::bic_count_known);
+    number("link_open", &ProgramState::link_open);
     number("planned_bic_number", &ProgramState::planned_bic_number);
     number("installed_bic_count", &ProgramState::installed_bic_count);
     number("new_version_available", &ProgramState::new_version_available);

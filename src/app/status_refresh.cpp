@@ -32,8 +32,7 @@ int error_window_ticks(const Program& p) {
     return p.release.at_least("20250101") ? 50 : 30;
 }
 
-// The three oldest releases have no heating/cooling message lamp and return the run-information
-// lamp to grey only from cyan.
+// The three oldest releases return the run-information lamp to grey only from cyan.
 bool oldest_lamps(const Program& p) {
     return p.release.at_most("20230819");
 }
@@ -88,7 +87,7 @@ void refresh_status_indicators(Program& p) {
         summary_lamp.set_fill(grey);
     }
 
-    if (!oldest_lamps(p)) {
+    if (p.release.has_hcm_module()) {
         ui::Control& hcm_lamp = w.control("加热和制冷模块报文指示灯");
         if (s.hcm_message_seen == 1) {
             s.hcm_message_seen = 0;
@@ -157,7 +156,7 @@ void install_status_refresh(Program& program) {
         for (const char* name :
              {"运行信息指示灯", "TX标签", "RX标签", "均衡详情指示灯", "错误指示灯标签", "发送计数标签", "接收计数标签"})
             w.control(name);
-        if (!oldest_lamps(p)) w.control("加热和制冷模块报文指示灯");
+        if (p.release.has_hcm_module()) w.control("加热和制冷模块报文指示灯");
         for (int group = 1; group <= 6; ++group)
             for (int k = 1; k <= 4; ++k) w.control(cell_group_label(group, k));
         w.timer("系统状态刷新定时器").on_tick = [&p] { refresh_status_indicators(p); };

@@ -1,7 +1,8 @@
 #pragma once
 // The lists that span windows, derived from the window descriptions (app/window_description.h):
 // what a new Program installs, the windows the language radios re-caption and in which order, the
-// windows MainWindow's closing destroys, and the window each identifier-table entry needs.
+// windows MainWindow's closing destroys (the window each identifier-table entry needs is derived by
+// link/frame_routes.h).
 #include <span>
 #include <string_view>
 #include <vector>
@@ -24,18 +25,14 @@ const WindowDescription* find_window_description(std::string_view name);
 std::vector<const WindowDescription*> release_windows(const Release& release);
 
 // Installs every window of the program's release: its install routine, its caption table, its
-// register rows, its decoders, and the MainWindow button that opens it.
+// register rows, its decoders, and the MainWindow button that opens it. Defined with MainWindow's
+// description (src/releases/), above every subsystem whose engines it uses.
 void install_windows(Program& p);
 
 // The windows MainWindow's closing destroys, in order.
 std::vector<std::string_view> shutdown_windows(const Release& release);
 // The windows the language radios re-caption after MainWindow, in order.
 std::vector<const WindowDescription*> language_windows(const Release& release);
-
-// For each identifier-table entry (by index), the window that must exist for it to run in the
-// release; empty: none. From the descriptions' decoders, and for routines still to be built from
-// the list of those (link/routines_to_build.h).
-std::vector<std::string_view> route_windows(const Release& release);
 
 // Opens a described window where its description places it (a window already open is returned as
 // it is, placed again when it centres). nullptr when the release has no such window.

@@ -10,6 +10,7 @@
 #include "link/request_sender.h"
 #include "releases/release.h"
 #include "text/conversions.h"
+#include "text/word_chars.h"
 
 namespace bms {
 
@@ -20,10 +21,6 @@ constexpr const char* register_prefix = "09A024";
 // BIC numbers run from 1 to 253; the address byte's other values reach another BIC or all of them.
 constexpr std::int64_t highest_bic_address = 253;
 constexpr std::int64_t byte_max = 0xFF;
-
-std::string_view field(std::string_view word, size_t from, size_t count) {
-    return word.substr(std::min(from, word.size()), count);
-}
 
 constexpr ChannelMaskBoxes voltage_boxes{.write_boxes = "电压通道写入选择框",
                                          .status_boxes = "电压通道设置状态选择框",
@@ -194,15 +191,15 @@ void show_read_value(Program& p, const BicRegisterRow& row, const std::string& w
             label.set_text(std::to_string(hex_value(word2)));
             return;
         case BicItemValue::count:
-            label.set_text(std::to_string(hex_value(field(word2, 0, 2))));
+            label.set_text(std::to_string(hex_value(word_chars(word2, 0, 2))));
             return;
         case BicItemValue::voltage_mask:
             label.set_text("Done");
-            show_mask(w, *row.mask, static_cast<std::uint32_t>(hex_value(field(word2, 0, 4))));
+            show_mask(w, *row.mask, static_cast<std::uint32_t>(hex_value(word_chars(word2, 0, 4))));
             return;
         case BicItemValue::temperature_mask:
             label.set_text("Done");
-            show_mask(w, *row.mask, static_cast<std::uint32_t>(hex_value(field(word2, 0, 2))));
+            show_mask(w, *row.mask, static_cast<std::uint32_t>(hex_value(word_chars(word2, 0, 2))));
             return;
     }
 }
@@ -212,12 +209,12 @@ void show_read_value(Program& p, const BicRegisterRow& row, const std::string& w
 void show_bic_configuration_reply(Program& p, const std::string&, const std::string& word1, const std::string& word2) {
     ui::Window& w = p.main();
     if (uses_separate_bic_count_identifiers(p.release)) {
-        w.control("BIC安装单体数量显示标签").set_text(std::to_string(hex_value(field(word1, 0, 2))));
+        w.control("BIC安装单体数量显示标签").set_text(std::to_string(hex_value(word_chars(word1, 0, 2))));
         return;
     }
-    if (field(word1, 6, 2) != "AA") return;
-    const std::string_view operation = field(word1, 0, 2);
-    const std::string_view item = field(word1, 2, 4);
+    if (word_chars(word1, 6, 2) != "AA") return;
+    const std::string_view operation = word_chars(word1, 0, 2);
+    const std::string_view item = word_chars(word1, 2, 4);
     for (const BicRegisterRow& row : register_rows) {
         if (item != row.item) continue;
         if (operation == "00") show_read_value(p, row, word2);

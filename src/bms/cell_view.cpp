@@ -19,7 +19,7 @@ constexpr int sensor_count = 8;
 
 // The two oldest releases know no channel masks: every value the counts allow is shown.
 bool has_channel_masks(const Program& p) {
-    return p.release.at_least("20230819");
+    return p.release.has_channel_masks();
 }
 
 // The cell table's labels, looked up once per window: the table is redrawn for every cell frame.

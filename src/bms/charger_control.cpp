@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "releases/release.h"
 #include "text/conversions.h"
+#include "text/word_chars.h"
 
 namespace bms {
 
@@ -24,10 +25,6 @@ constexpr const char* fault_reset_label = "复位充电故障状态显示标签"
 
 // The module's full-scale measurement count: the range is amperes per count.
 constexpr double adc_full_scale = 32767.0;
-
-std::string chars(const std::string& word, size_t pos, size_t n) {
-    return pos < word.size() ? word.substr(pos, n) : std::string();
-}
 
 const std::string& input_text(const ParameterRow& row, const ui::Window& w) {
     return w.control(row.input).text();
@@ -106,7 +103,7 @@ constexpr ParameterShape resume_command{
 // --- replies ---
 
 Shown measured_current_source(const ParameterRow&, const std::string& word1, const std::string&, size_t start) {
-    const std::string code = chars(word1, start, 2);
+    const std::string_view code = word_chars(word1, start, 2);
     if (code == "00") return "充电机测量值";
     if (code == "01") return "独立的电流检测";
     if (code == "02") return "BMC测量值";
@@ -114,7 +111,7 @@ Shown measured_current_source(const ParameterRow&, const std::string& word1, con
 }
 
 Shown signed_byte_value(const ParameterRow&, const std::string& word1, const std::string&, size_t start) {
-    return hex_signed_byte_text(chars(word1, start, 2));
+    return hex_signed_byte_text(word_chars(word1, start, 2));
 }
 
 // A real that travels in data word 1.
@@ -124,21 +121,21 @@ Shown real_in_word1(const ParameterRow& row, const std::string& word1, const std
 
 // What the charger reported, with its validity byte: "01" when the module knows the value.
 Shown reported_real(const ParameterRow& row, const std::string& word1, const std::string& word2, size_t start) {
-    if (chars(word1, start, 2) != "01") return "Not read";
+    if (word_chars(word1, start, 2) != "01") return "Not read";
     return format_decimals(hex_float(word2), row.decimals);
 }
 
 Shown pause_state(const ParameterRow&, const std::string& word1, const std::string&, size_t) {
-    if (chars(word1, 0, 2) != "01") return "Not read";
-    return chars(word1, 2, 2) == "01" ? "Continue" : "Pause";
+    if (word_chars(word1, 0, 2) != "01") return "Not read";
+    return word_chars(word1, 2, 2) == "01" ? "Continue" : "Pause";
 }
 
 Shown socket_temperatures(const ParameterRow&, const std::string& word1, const std::string&, size_t) {
-    const std::string count = chars(word1, 0, 2);
-    const std::string t1 = hex_signed_byte_text(chars(word1, 2, 2));
+    const std::string_view count = word_chars(word1, 0, 2);
+    const std::string t1 = hex_signed_byte_text(word_chars(word1, 2, 2));
     if (count == "00") return "No Sensor";
     if (count == "01") return "1: " + t1 + ",  2: No Sensor";
-    if (count == "02") return "1: " + t1 + ",  2: " + hex_signed_byte_text(chars(word1, 4, 2));
+    if (count == "02") return "1: " + t1 + ",  2: " + hex_signed_byte_text(word_chars(word1, 4, 2));
     return std::nullopt;
 }
 
@@ -415,7 +412,7 @@ const std::array<ParameterFamily, 12> families{{
 // detection ("01") has a port current of its own, while the calibration group always shows the raw value.
 void show_dc_port_current(Program& p, const std::string&, const std::string& word1, const std::string& word2) {
     ui::Window& w = p.main();
-    const std::string source = chars(word1, 0, 2);
+    const std::string_view source = word_chars(word1, 0, 2);
     const double amperes = hex_float(word2);
     if (source == "00" || source == "02")
         w.control(port_current_label).set_text("Not used");
@@ -425,7 +422,7 @@ void show_dc_port_current(Program& p, const std::string&, const std::string& wor
 }
 
 void show_charge_fault_reset_ack(Program& p, const std::string&, const std::string& word1, const std::string&) {
-    if (chars(word1, 0, 4) == "00AA") p.main().control(fault_reset_label).set_text("Module is received");
+    if (word_chars(word1, 0, 4) == "00AA") p.main().control(fault_reset_label).set_text("Module is received");
 }
 
 }  // namespace

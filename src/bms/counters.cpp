@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "link/request_sender.h"
 #include "text/conversions.h"
+#include "text/word_chars.h"
 
 namespace bms {
 
@@ -13,11 +14,8 @@ namespace {
 
 using Word = const std::string&;
 
-std::string chars(Word word, size_t pos, size_t n) {
-    return pos < word.size() ? word.substr(pos, n) : std::string();
-}
 std::string byte_text(Word word, size_t byte) {
-    return std::to_string(hex_value(chars(word, byte * 2, 2)));
+    return std::to_string(hex_value(word_chars(word, byte * 2, 2)));
 }
 
 struct CounterRead {

@@ -7,16 +7,13 @@
 #include "app/program.h"
 #include "link/request_sender.h"
 #include "text/conversions.h"
+#include "text/word_chars.h"
 
 namespace bms {
 
 namespace {
 
 constexpr const char* no_value_word = "FFFFFFFF";
-
-std::string_view field(std::string_view word, size_t from, size_t count) {
-    return word.substr(std::min(from, word.size()), count);
-}
 
 // The BMC versions of "BMC型号选择组合框": the sensor input's full-scale millivolts.
 constexpr std::array<double, 3> bmc_version_millivolts{50, 40, 25};
@@ -119,7 +116,7 @@ void show_calibration_value(Program& p, const CalibrationRow& row, const std::st
 }
 
 void show_done_on_aa(Program& p, const char* label, const std::string& word1) {
-    if (field(word1, 0, 2) == "AA") p.main().control(label).set_text("Done");
+    if (word_chars(word1, 0, 2) == "AA") p.main().control(label).set_text("Done");
 }
 
 void read_sensor_zero(Program& p, const SensorZeroRow& row) {
@@ -140,7 +137,7 @@ void set_zero(Program& p, const SensorZeroRow& row) {
 }
 
 void show_sensor_zero(Program& p, const SensorZeroRow& row, const std::string& word1) {
-    p.main().control(row.value_label).set_text(std::to_string(hex_value(field(word1, 0, 4))));
+    p.main().control(row.value_label).set_text(std::to_string(hex_value(word_chars(word1, 0, 4))));
 }
 
 // Unchecked, the built-in divider is used: its boxes are locked and hold the fitted values again.

@@ -6,16 +6,13 @@
 #include "app/program.h"
 #include "link/request_sender.h"
 #include "text/conversions.h"
+#include "text/word_chars.h"
 
 namespace bms {
 
 namespace {
 
 using Word = const std::string&;
-
-std::string chars(Word word, size_t pos, size_t n) {
-    return pos < word.size() ? word.substr(pos, n) : std::string();
-}
 
 struct SubtotalClear {
     const char* button;
@@ -63,8 +60,8 @@ void clear_subtotal(Program& p, const SubtotalClear& row) {
 }
 
 void show_setting_mode_answer(Program& p, Word, Word word1, Word) {
-    const std::string command = chars(word1, 0, 2);
-    const bool accepted = chars(word1, 2, 2) == "AA";
+    const std::string_view command = word_chars(word1, 0, 2);
+    const bool accepted = word_chars(word1, 2, 2) == "AA";
     ui::Window& w = p.main();
     if (command == "00") {
         const bool chinese = is_chinese(p);
@@ -139,7 +136,7 @@ void install_guarded_commands(Program& program) {
     });
     for (const auto& row : subtotal_clears)
         program.frame_decoders.add(row.ack_decoder, [r = &row](Program& p, Word, Word word1, Word) {
-            if (chars(word1, 0, 2) == "AA") p.main().control(r->label).set_text("Done");
+            if (word_chars(word1, 0, 2) == "AA") p.main().control(r->label).set_text("Done");
         });
     program.frame_decoders.add("show_setting_mode_answer", show_setting_mode_answer);
     if (has_soc_calibration(program))

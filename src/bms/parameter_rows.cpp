@@ -15,10 +15,6 @@ namespace {
 
 constexpr const char* no_value_word = "FFFFFFFF";
 
-std::string chars(const std::string& word, size_t pos, size_t n) {
-    return std::string(word_chars(word, pos, n));
-}
-
 std::string filled_word(std::string head) {
     if (head.size() < 8) head.append(8 - head.size(), 'F');
     return head;
@@ -108,7 +104,7 @@ void show_parameter_reply(Program& p, const ParameterFamily& family, const std::
     const ParameterRow* row = nullptr;
     size_t start = 0;
     if (is_group(family)) {
-        const std::string item = chars(word1, 0, 2);
+        const std::string_view item = word_chars(word1, 0, 2);
         for (const auto& r : family.rows)
             if (item == r.item) row = &r;
         start = 2;
@@ -125,7 +121,7 @@ void show_parameter_reply(Program& p, const ParameterFamily& family, const std::
 
 void show_parameter_ack(Program& p, const ParameterFamily& family, const std::string& word1) {
     if (is_group(family)) {
-        const std::string mark = chars(word1, 0, 4);
+        const std::string_view mark = word_chars(word1, 0, 4);
         for (const auto& row : family.rows)
             if (mark == std::string(row.item) + "AA") {
                 p.main().control(row.value_label).set_text("Done");
@@ -135,7 +131,7 @@ void show_parameter_ack(Program& p, const ParameterFamily& family, const std::st
     }
     if (family.rows.empty()) return;
     ui::Control& label = p.main().control(family.rows.front().value_label);
-    if (chars(word1, 0, 2) == "AA") {
+    if (word_chars(word1, 0, 2) == "AA") {
         label.set_text("Done");
     } else if (family.refused_ack == RefusedAck::shows_error) {
         label.set_text("Error");

@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "text/conversions.h"
 #include "ui/colours.h"
+#include "text/word_chars.h"
 
 namespace bms {
 
@@ -38,13 +39,6 @@ bool limit_power_labels(const Program& p) {
 // The same releases keep a lamp's flag up and blink the lamp until a frame clears the bit.
 bool lamps_blink(const Program& p) {
     return p.release.at_most("20231206");
-}
-
-// Characters from..from+count-1 of a data word, counted from 1; missing characters are left out,
-// so a short word converts to 0 rather than failing.
-std::string_view chars(std::string_view word, size_t from, size_t count) {
-    if (from == 0 || from - 1 >= word.size()) return {};
-    return word.substr(from - 1, count);
 }
 
 std::string one_decimal(double v) {
@@ -97,8 +91,8 @@ void show_limits(Program& p, const std::string& word1, const std::string& word2,
     ui::Window* w = p.main_window();
     if (!w) return;
     const MonitoringControls& c = w->part<MonitoringControls>(p);
-    const double current = hex_float(chars(word1, 1, 8));
-    const double voltage = hex_float(chars(word2, 1, 8));
+    const double current = hex_float(word_chars(word1, 0, 8));
+    const double voltage = hex_float(word_chars(word2, 0, 8));
     (charge ? c.charge_current : c.discharge_current).set_text(current_text(current));
     ui::Control& limit = charge ? c.charge_limit : c.discharge_limit;
     if (limit_power_labels(p))
@@ -193,8 +187,8 @@ void show_voltage_current_power(Program& p, const std::string&, const std::strin
     ui::Window* w = p.main_window();
     if (!w) return;
     const MonitoringControls& c = w->part<MonitoringControls>(p);
-    const double current = hex_float(chars(word1, 1, 8));
-    const double voltage = hex_float(chars(word2, 1, 8));
+    const double current = hex_float(word_chars(word1, 0, 8));
+    const double voltage = hex_float(word_chars(word2, 0, 8));
     c.total_voltage.set_text(ShortText().decimals(voltage, 1).text("V"));
     c.total_current.set_text(current_label(current));
     c.power.set_text(power_label(current * voltage));
@@ -213,7 +207,7 @@ void show_soc_and_cell_extremes(Program& p, const std::string&, const std::strin
     ui::Window* w = p.main_window();
     if (!w) return;
     const MonitoringControls& c = w->part<MonitoringControls>(p);
-    const auto status = static_cast<std::uint32_t>(hex_value(chars(word1, 1, 4)));
+    const auto status = static_cast<std::uint32_t>(hex_value(word_chars(word1, 0, 4)));
     if (status & 0x8000) {
         c.relay.set_text("ON");
         c.relay.set_bg(green);
@@ -226,25 +220,25 @@ void show_soc_and_cell_extremes(Program& p, const std::string&, const std::strin
     const std::uint32_t soc = status & 0x3FF;  // 0.1 %
     c.soc.set_text(ShortText().decimals(soc / 10.0, 1).text("%"));
     c.soc_bar.set_value(static_cast<int>(soc / 10));
-    c.highest_cell_voltage.set_text(ShortText().decimals(hex_value(chars(word1, 5, 4)) / 1000.0, 3).text("V"));
-    c.lowest_cell_voltage.set_text(ShortText().decimals(hex_value(chars(word2, 1, 4)) / 1000.0, 3).text("V"));
-    c.highest_cell_temperature.set_text(ShortText().integer(hex_signed_byte(chars(word2, 5, 2))));
-    c.lowest_cell_temperature.set_text(ShortText().integer(hex_signed_byte(chars(word2, 7, 2))));
+    c.highest_cell_voltage.set_text(ShortText().decimals(hex_value(word_chars(word1, 4, 4)) / 1000.0, 3).text("V"));
+    c.lowest_cell_voltage.set_text(ShortText().decimals(hex_value(word_chars(word2, 0, 4)) / 1000.0, 3).text("V"));
+    c.highest_cell_temperature.set_text(ShortText().integer(hex_signed_byte(word_chars(word2, 4, 2))));
+    c.lowest_cell_temperature.set_text(ShortText().integer(hex_signed_byte(word_chars(word2, 6, 2))));
 }
 
 void show_alarms_and_temperatures(Program& p, const std::string&, const std::string& word1, const std::string& word2) {
     ui::Window* w = p.main_window();
     if (!w) return;
     const MonitoringControls& c = w->part<MonitoringControls>(p);
-    p.state.fault_flags = static_cast<std::uint32_t>(hex_value(chars(word1, 1, 2))) & 0xFF;
-    p.state.warning_flags = static_cast<std::uint32_t>(hex_value(chars(word1, 3, 2))) & 0xFF;
-    c.master_temperature.set_text(hex_signed_byte_text(chars(word1, 5, 2)));
-    c.highest_bic_temperature.set_text(hex_signed_byte_text(chars(word1, 7, 2)));
-    c.lowest_bic_temperature.set_text(hex_signed_byte_text(chars(word2, 1, 2)));
+    p.state.fault_flags = static_cast<std::uint32_t>(hex_value(word_chars(word1, 0, 2))) & 0xFF;
+    p.state.warning_flags = static_cast<std::uint32_t>(hex_value(word_chars(word1, 2, 2))) & 0xFF;
+    c.master_temperature.set_text(hex_signed_byte_text(word_chars(word1, 4, 2)));
+    c.highest_bic_temperature.set_text(hex_signed_byte_text(word_chars(word1, 6, 2)));
+    c.lowest_bic_temperature.set_text(hex_signed_byte_text(word_chars(word2, 0, 2)));
     // The language is the one selected as the frame arrives; a later switch leaves the text.
     c.time_estimate.set_text(
-        time_estimate_text(static_cast<std::uint32_t>(hex_value(chars(word2, 3, 4))), is_chinese(p)));
-    c.supply_12v.set_text(supply_12v_text(static_cast<std::uint32_t>(hex_value(chars(word2, 7, 2)))));
+        time_estimate_text(static_cast<std::uint32_t>(hex_value(word_chars(word2, 2, 4))), is_chinese(p)));
+    c.supply_12v.set_text(supply_12v_text(static_cast<std::uint32_t>(hex_value(word_chars(word2, 6, 2)))));
 }
 
 void show_fault_lamps(Program& p) {

@@ -12,17 +12,12 @@
 #include "link/link_control.h"
 #include "link/request_sender.h"
 #include "text/conversions.h"
+    FrameRouting& routing = p.module_state<FrameRouting>();
+    const ReleaseRank rank = routing.rank;
 
 namespace bms {
 
 namespace {
-
-// Characters from..from+count-1 of a text, counted from 1; what the text lacks is left out, so a
-// short data word reads as 0 rather than failing.
-std::string_view chars(std::string_view text, size_t from, size_t count) {
-    if (from == 0 || from - 1 >= text.size()) return {};
-    return text.substr(from - 1, count);
-}
 
 // The main window's controls that received lines write, looked up once per window.
 struct ReceiveControls {
@@ -79,23 +74,22 @@ void show_reported_capacities(Program& p, std::string_view word1, std::string_vi
 // The answer to one cell-information request of the selected BIC: frame 1 the counts, balancing,
 // circuit temperature and a channel mask; frames 2-5 four cell voltages each; frames 6-7 four sensor
 // temperatures each.
-void store_cell_frame(Program& p, ReleaseRank rank, std::string_view id, std::string_view word1,
-                      std::string_view word2) {
+void store_cell_frame(Program& p, std::string_view id, std::string_view word1, std::string_view word2) {
     const ReceiveControls& c = p.main().part<ReceiveControls>();
     auto& s = p.state;
     if (!c.cell_info_box.checked()) return;
     if (id.size() < 2 || !is_hex2_of(id.substr(id.size() - 2), s.planned_bic_number)) return;
     const char k = id.size() > 5 ? id[5] : '\0';
     if (k == '1') {
-        c.returned_bic_number.set_text(std::to_string(hex_value(chars(id, 7, 2))));
-        s.shown_bic_cell_count = static_cast<int>(hex_value(chars(word1, 1, 2)));
-        s.shown_bic_sensor_count = static_cast<int>(hex_value(chars(word1, 3, 2)));
-        call_hook(p.hooks.show_cell_balancing_flags, std::to_string(hex_value(chars(word1, 5, 4))));
+        c.returned_bic_number.set_text(std::to_string(hex_value(word_chars(id, 6, 2))));
+        s.shown_bic_cell_count = static_cast<int>(hex_value(word_chars(word1, 0, 2)));
+        s.shown_bic_sensor_count = static_cast<int>(hex_value(word_chars(word1, 2, 2)));
+        call_hook(p.hooks.show_cell_balancing_flags, std::to_string(hex_value(word_chars(word1, 4, 4))));
         s.balance_frame_seen = 1;
-        c.bic_circuit_temperature.set_text(hex_signed_byte_text(chars(word2, 1, 2)));
+        c.bic_circuit_temperature.set_text(hex_signed_byte_text(word_chars(word2, 0, 2)));
         // The two oldest releases send no status word.
-        if (rank >= ReleaseRank::r20230819) {
-            const auto m = static_cast<std::uint32_t>(hex_value(chars(word2, 5, 4)));
+        if (p.release.has_channel_masks()) {
+            const auto m = static_cast<std::uint32_t>(hex_value(word_chars(word2, 4, 4)));
             if (m & 0x8000u)
                 s.voltage_channel_mask = m & 0x7FFFu;
             else
@@ -105,17 +99,17 @@ void store_cell_frame(Program& p, ReleaseRank rank, std::string_view id, std::st
     }
     if (k >= '2' && k <= '5') {
         CellGroupSlot& slot = s.cell_group_slots[static_cast<size_t>(k - '2')];
-        slot.values = {static_cast<int>(hex_value(chars(word1, 1, 4))), static_cast<int>(hex_value(chars(word1, 5, 4))),
-                       static_cast<int>(hex_value(chars(word2, 1, 4))),
-                       static_cast<int>(hex_value(chars(word2, 5, 4)))};
+        slot.values = {
+            static_cast<int>(hex_value(word_chars(word1, 0, 4))), static_cast<int>(hex_value(word_chars(word1, 4, 4))),
+            static_cast<int>(hex_value(word_chars(word2, 0, 4))), static_cast<int>(hex_value(word_chars(word2, 4, 4)))};
         call_hook(p.hooks.show_cell_voltages);
         slot.highlight = true;
         return;
     }
     if (k == '6' || k == '7') {
         CellGroupSlot& slot = s.cell_group_slots[k == '6' ? 4 : 5];
-        slot.values = {signed_byte(chars(word1, 1, 2)), signed_byte(chars(word1, 5, 2)),
-                       signed_byte(chars(word2, 1, 2)), signed_byte(chars(word2, 5, 2))};
+        slot.values = {signed_byte(word_chars(word1, 0, 2)), signed_byte(word_chars(word1, 4, 2)),
+                       signed_byte(word_chars(word2, 0, 2)), signed_byte(word_chars(word2, 4, 2))};
         call_hook(p.hooks.show_cell_temperatures);
         slot.highlight = true;
     }
@@ -131,13 +125,13 @@ void run_inline_step(Program& p, ReleaseRank rank, InlineStep step, const std::s
         case InlineStep::reported_capacities:
             return show_reported_capacities(p, word1, word2);
         case InlineStep::bmc_firmware_version:
-            p.main().control("BMC主机版本显示").set_text(std::to_string(hex_value(chars(word1, 1, 8))));
+            p.main().control("BMC主机版本显示").set_text(std::to_string(hex_value(word_chars(word1, 0, 8))));
             return;
         case InlineStep::thermistor_type:
-            p.main().control("热敏电阻类型显示标签").set_text(std::to_string(hex_value(chars(word1, 1, 2))));
+            p.main().control("热敏电阻类型显示标签").set_text(std::to_string(hex_value(word_chars(word1, 0, 2))));
             return;
         case InlineStep::cell_frame:
-            return store_cell_frame(p, rank, id, word1, word2);
+            return store_cell_frame(p, id, word1, word2);
         case InlineStep::hcm_status_seen:
             p.state.hcm_report_age_seconds = 0;
             p.state.hcm_message_seen = 1;
@@ -229,13 +223,27 @@ std::string_view ReceivedFields::field(int n) const {
     return n <= count_ ? pieces_[n - 1] : std::string_view("0");
 }
 
+namespace {
+
+// What routing needs of the program's release, derived once per Program: its rank in the table, the
+// window each entry needs, and the table's matches of the identifiers received last.
+struct FrameRouting {
+    explicit FrameRouting(Program& p) : rank(release_rank(p.release)), windows(route_windows(p.release)) {}
+    ReleaseRank rank;
+    std::vector<std::string_view> windows;
+    RouteMemo memo;
+};
+
+}  // namespace
+
 void route_can_frame(Program& p, const std::string& id, const std::string& word1, const std::string& word2) {
-    const ReleaseRank rank = p.route_rank();
+    const ReleaseRank rank = release_rank(p.release);
+    const std::vector<std::string_view>& windows = p.module_state<RouteWindows>().windows;
     const std::span<const FrameRoute> routes = frame_routes();
     p.state.last_frame_routes.clear();
-    p.route_memo.matching(PackedIdentifier(id), rank).for_each([&](std::size_t i) {
+    routing.memo.matching(PackedIdentifier(id), rank).for_each([&](std::size_t i) {
         const FrameRoute& route = routes[i];
-        const std::string_view window = p.route_window(i);
+        const std::string_view window = routing.windows[i];
         if (!window.empty() && !p.window_exists(window)) return;
         p.state.last_frame_routes.push_back(static_cast<int>(i));
         if (route.summary_frame > 0) p.state.summary_frame_received[static_cast<size_t>(route.summary_frame - 1)] = 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "app/window_catalogue.h"
+#include "link/routines_to_build.h"
 #include "releases/release.h"
 
 namespace bms {
@@ -223,8 +225,7 @@ RouteSet matching_routes(const PackedIdentifier& id, ReleaseRank rank) {
     const auto try_prefixes = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const CompactTest& t = prefix_index.tests[i];
-            if ((id.bits & t.mask) == t.key && id.size >= t.size && rank >= t.from && rank <= t.up_to)
-                set.add(t.route);
+            if ((id.bits & t.mask) == t.key && id.size >= t.size && rank >= t.from && rank <= t.up_to) set.add(t.route);
         }
     };
     // The short tests, then those with the identifier's fifth character (none for a shorter one).
@@ -242,6 +243,21 @@ ReleaseRank release_rank(const Release& release) {
     for (size_t i = 0; i < all.size(); ++i)
         if (all[i].version == release.version) return static_cast<ReleaseRank>(i);
     return ReleaseRank::r20250101;
+}
+
+std::vector<std::string_view> route_windows(const Release& r) {
+    const std::span<const FrameRoute> routes = frame_routes();
+    std::vector<std::string_view> windows(routes.size());
+    auto claim = [&](std::string_view routine, std::string_view window, std::string_view from) {
+        if (!r.at_least(from)) return;
+        for (size_t i = 0; i < routes.size(); ++i)
+            if (routes[i].decoder == routine) windows[i] = window;
+    };
+    for (const RoutineToBuild& pending : routines_to_build())
+        if (!pending.window.empty()) claim(pending.routine, pending.window, pending.window_from);
+    for (const WindowDescription* d : release_windows(r))
+        for (const WindowDecoder& decoder : d->decoders) claim(decoder.routine, d->name, d->decoders_need_window_from);
+    return windows;
 }
 
 std::span<const FrameRoute> frame_routes() {

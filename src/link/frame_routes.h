@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace bms {
 
@@ -152,6 +153,11 @@ private:
     };
     std::array<Entry, std::size_t{1} << entry_bits> entries_{};
 };
+
+// For each entry (by index), the window that must exist for it to run in the release; empty: none.
+// From the window descriptions' decoders, and for routines still to be built from the list of those
+// (link/routines_to_build.h).
+std::vector<std::string_view> route_windows(const Release& release);
 
 // What an entry runs, for diagnostics: its decoder's name, else the name of its inline step.
 std::string_view routine_name(const FrameRoute& route);

@@ -6,12 +6,12 @@
 #include "app/language.h"
 #include "app/program.h"
 #include "app/user_settings.h"
-#include "text/conversions.h"
 #include "link/dispatcher.h"
 #include "link/frame_routes.h"
 #include "link/line_receiver.h"
 #include "link/password_exchange.h"
 #include "link/request_sender.h"
+#include "text/conversions.h"
 #include "ui/colours.h"
 
 namespace bms {
@@ -129,10 +129,12 @@ void disable_link_controls(Program& p) {
 
 void show_start_caption(Program& p) {
     p.main().control("通信按钮").set_text(is_english(p) ? "Start" : "开始");
+    p.state.link_open = 0;
 }
 
 void show_stop_caption(Program& p) {
     p.main().control("通信按钮").set_text(is_english(p) ? "Stop" : "停止");
+    p.state.link_open = 1;
 }
 
 void disconnect_remote(Program& p) {
@@ -229,10 +231,8 @@ void install_link_control(Program& program) {
     });
     Hooks& h = program.hooks;
     Program* p = &program;
-    h.toggle_connection = [p] { toggle_connection(*p); };
     h.disable_bic_navigation = [p] { disable_bic_navigation(*p); };
     h.enable_link_controls = [p] { enable_link_controls(*p); };
-    h.dispatch_received_line = [p](const std::string& line) { dispatch_received_line(*p, line); };
     program.add_state_value("summary_frame_received", [p] {
         std::string flags;
         for (int f : p->state.summary_frame_received) flags += std::to_string(f);

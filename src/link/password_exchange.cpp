@@ -2,9 +2,9 @@
 
 #include "app/language.h"
 #include "app/program.h"
+#include "link/request_sender.h"
 #include "text/conversions.h"
 #include "text/gbk.h"
-#include "link/request_sender.h"
 
 namespace bms {
 
@@ -31,8 +31,7 @@ std::string encode_password_groups(std::string_view password) {
 }
 
 bool is_link_running(const Program& p) {
-    const std::string& caption = p.main().control("通信按钮").text();
-    return caption != "Start" && caption != "开始";
+    return p.state.link_open == 1;
 }
 
 bool check_password_length(Program& p, std::string_view password) {

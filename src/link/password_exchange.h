@@ -13,7 +13,7 @@ inline constexpr size_t max_password_bytes = 11;
 // G1 "," G2 "," G3 ",": the GBK byte length, then bytes 1..11 (bytes past the end are "0", 0x30).
 std::string encode_password_groups(std::string_view password);
 
-// True when the communication button shows a link open.
+// True while a link is open (link_open; the communication button then reads "Stop"/"停止").
 bool is_link_running(const Program& p);
 // True when the text has at most 11 GBK bytes; otherwise logs "The password is too long".
 bool check_password_length(Program& p, std::string_view password);

@@ -12,15 +12,14 @@ std::string with_remote_marker(const std::string& line) {
     return line.substr(0, comma + 1) + "S" + line.substr(comma + 1);
 }
 
-std::string bmc_number_field(const Program& p) { return decimal_text_to_hex8(p.main().control("BMC编号编辑框").text()); }
+std::string bmc_number_field(const Program& p) {
+    return decimal_text_to_hex8(p.main().control("BMC编号编辑框").text());
+}
 
 void send_can_request(Program& p, const std::string& identifier, const std::string& word1, const std::string& word2) {
-    if (p.release.at_least("20230817")) {
-        const std::string& caption = p.main().control("通信按钮").text();
-        if (caption == "开始" || caption == "Start") {
-            p.state.error_flag = 1;
-            return;
-        }
+    if (p.release.at_least("20230817") && p.state.link_open != 1) {
+        p.state.error_flag = 1;
+        return;
     }
     send_line(p, "T," + bmc_number_field(p) + ",6," + identifier + "," + word1 + "," + word2 + ",\r\n");
 }

@@ -9,7 +9,8 @@ namespace bms {
 class Program;
 
 // Builds the kind "6" line of one CAN frame and sends it. Refused (error_flag raised, nothing sent)
-// while the communication button reads "开始"/"Start", except in the oldest release.
+// while no link is open (link_open, the state the communication button's caption shows), except in
+// the oldest release.
 void send_can_request(Program& program, const std::string& identifier, const std::string& data_word_1,
                       const std::string& data_word_2);
 

@@ -20,6 +20,14 @@ struct Release {
             if (version == v) return true;
         return false;
     }
+
+    // Facts about the releases that several routines test, each under one name.
+    // The BICs' cell frame 1 carries a status word with the channel masks, which the cell view applies.
+    bool has_channel_masks() const { return at_least("20230819"); }
+    // Heating/cooling module support: its status frame, lamps and window.
+    bool has_hcm_module() const { return at_least("20231206"); }
+    // MainWindow's seconds timer (it ages the heating/cooling module's report).
+    bool has_seconds_timer() const { return at_least("20231206"); }
 };
 
 // Oldest first.

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/window_catalogue.h"
 #include "releases/release.h"
 
 namespace bms {

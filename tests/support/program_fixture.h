@@ -49,6 +49,7 @@ public:
         control("网络模式选择框").set_index(1);
         control("BMC编号编辑框").set_text("100000000");
         control("通信按钮").set_text("停止");
+        program->state.link_open = 1;
     }
 
     // The lines sent since the last call, and forgets them.
