@@ -12,8 +12,7 @@
 #include "link/link_control.h"
 #include "link/request_sender.h"
 #include "text/conversions.h"
-    FrameRouting& routing = p.module_state<FrameRouting>();
-    const ReleaseRank rank = routing.rank;
+#include "text/word_chars.h"
 
 namespace bms {
 
@@ -237,8 +236,8 @@ struct FrameRouting {
 }  // namespace
 
 void route_can_frame(Program& p, const std::string& id, const std::string& word1, const std::string& word2) {
-    const ReleaseRank rank = release_rank(p.release);
-    const std::vector<std::string_view>& windows = p.module_state<RouteWindows>().windows;
+    FrameRouting& routing = p.module_state<FrameRouting>();
+    const ReleaseRank rank = routing.rank;
     const std::span<const FrameRoute> routes = frame_routes();
     p.state.last_frame_routes.clear();
     routing.memo.matching(PackedIdentifier(id), rank).for_each([&](std::size_t i) {

@@ -2,7 +2,7 @@
 // The settings of the radio link's master and slave that both word layouts carry: user number, group
 // and channel, with their controls on RadioSettingsWindow and the check of their inputs. The newest
 // release reads and writes them as module registers (modules/radio_settings_window.cpp); the earlier
-// ones by item number (variants/older_radio_layout.h).
+// ones by item number (modules/older_radio_layout.h).
 #include <cstdint>
 #include <span>
 

@@ -2,7 +2,7 @@
 // channel of both, the range of CAN identifiers the master forwards, and both firmware versions.
 // Requests go on 09A2000E, replies come on 09A2000F. The newest release uses the module register
 // words (function 0 the master, 2 the slave's settings, 1 and 3 their firmware); the earlier ones
-// their own item words (variants/older_radio_layout.h). Its texts are Chinese in both languages, so
+// their own item words (modules/older_radio_layout.h). Its texts are Chinese in both languages, so
 // the language radios leave it as it is.
 #include "app/program.h"
 #include "app/window_description.h"
@@ -10,7 +10,7 @@
 #include "modules/radio_settings.h"
 #include "text/conversions.h"
 #include "ui/window.h"
-#include "variants/older_radio_layout.h"
+#include "modules/older_radio_layout.h"
 
 namespace bms {
 

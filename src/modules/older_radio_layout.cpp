@@ -1,4 +1,4 @@
-#include "variants/older_radio_layout.h"
+#include "modules/older_radio_layout.h"
 
 #include "app/program.h"
 #include "link/request_sender.h"
