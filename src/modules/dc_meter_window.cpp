@@ -29,12 +29,20 @@ constexpr const char* clear_code = "807";
 constexpr int wait_step_ms = 500;
 constexpr int clear_wait_steps = 10;
 
-DcMeterState& dc(Program& p) { return p.module_state<DcMeterState>(); }
+DcMeterState& dc(Program& p) {
+    return p.module_state<DcMeterState>();
+}
 
-std::string meter_digit(int meter) { return std::string(1, "0123456789ABCDE"[meter]); }
-std::string meter_request(int meter) { return "09A210C" + meter_digit(meter); }
+std::string meter_digit(int meter) {
+    return std::string(1, "0123456789ABCDE"[meter]);
+}
+std::string meter_request(int meter) {
+    return "09A210C" + meter_digit(meter);
+}
 
-void fail_check(Program& p) { p.state.error_flag = 1; }
+void fail_check(Program& p) {
+    p.state.error_flag = 1;
+}
 
 void log_both(Program& p, const char* english, const char* chinese) {
     call_hook(p.hooks.log_message, std::string(is_chinese(p) ? chinese : english) + "\r\n");
@@ -68,7 +76,9 @@ constexpr EnergyRow energy_rows[] = {
 };
 constexpr const EnergyRow& forward_total_row = energy_rows[0];
 constexpr const EnergyRow& reverse_total_row = energy_rows[1];
-const EnergyRow& total_row_of(const EnergyRow& row) { return row.forward ? forward_total_row : reverse_total_row; }
+const EnergyRow& total_row_of(const EnergyRow& row) {
+    return row.forward ? forward_total_row : reverse_total_row;
+}
 
 std::string meter_word(const char* flags, std::uint32_t reg) {
     static const char digits[] = "0123456789ABCDEF";
@@ -77,8 +87,12 @@ std::string meter_word(const char* flags, std::uint32_t reg) {
     return word;
 }
 
-int& total_known(MeterEnergy& m, bool forward) { return forward ? m.forward_total_known : m.reverse_total_known; }
-double& total_of(MeterEnergy& m, bool forward) { return forward ? m.forward_total : m.reverse_total; }
+int& total_known(MeterEnergy& m, bool forward) {
+    return forward ? m.forward_total_known : m.reverse_total_known;
+}
+double& total_of(MeterEnergy& m, bool forward) {
+    return forward ? m.forward_total : m.reverse_total;
+}
 
 void read_energy_pair(Program& p, ui::Window& w, const EnergyRow& row, int meter) {
     w.control(row.label).set_text("Wait");
@@ -165,8 +179,8 @@ void clear_subtotal(Program& p, ui::Window& w, const EnergyRow& row) {
     halves.fraction_received = halves.integer_received = false;
     read_energy_pair(p, w, total_row_of(row), meter);
     w.control(row.label).set_text("Wait");
-    for (int count = 0; total_known(m, row.forward) == 0 && s.selection_changes == selection && count < clear_wait_steps;
-         ++count)
+    for (int count = 0;
+         total_known(m, row.forward) == 0 && s.selection_changes == selection && count < clear_wait_steps; ++count)
         if (!p.wait_while_dispatching(w, wait_step_ms)) return;
     code.set_text("");
     if (s.selection_changes != selection) {
@@ -203,8 +217,8 @@ void save_total(Program& p, ui::Window& w, const EnergyRow& row, const char* edi
 // The number a label shows, with its "k" or "M" step; 0 when it shows none.
 double shown_number(const std::string& text) {
     std::size_t end = 0;
-    while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
-                                 (end == 0 && text[end] == '-')))
+    while (end < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' || (end == 0 && text[end] == '-')))
         ++end;
     double v = decimal_text_to_double(text.substr(0, end));
     if (end < text.size() && text[end] == 'k') v *= 1e3;
@@ -225,32 +239,64 @@ std::optional<std::string> show_voltage_range(Program& p, const RegisterRow&, st
     return format_3_decimals(static_cast<double>(s.dc_voltage_range_raw) * s.dc_voltage_range_factor * 2);
 }
 
-constexpr FieldRule any_real{.input = FieldInput::real, .bytes = 4, .real_low = -std::numeric_limits<double>::infinity()};
+constexpr FieldRule any_real{
+    .input = FieldInput::real, .bytes = 4, .real_low = -std::numeric_limits<double>::infinity()};
 constexpr ShownRule five_decimals{.shown = FieldShown::real, .decimals = 5};
 
 constexpr RegisterRow setting_rows[] = {
-    {.function = '1', .number = 0, .value_label = "固件版本值显示标签", .read_button = "读取固件版本按钮",
-     .shown_bytes = 4, .write_bit = WriteBit::not_examined},
-    {.number = 0x00, .value_label = "模块ID数值显示标签", .read_button = "读取模块ID按钮",
-     .input = "模块ID设置编辑框", .save_button = "保存模块ID按钮", .rule = {.low = 0, .high = 14}},
-    {.number = 0x04, .value_label = "报告数据周期数值显示标签", .read_button = "读取报告数据周期按钮",
-     .input = "报告数据周期设置编辑框", .save_button = "保存报告数据周期按钮", .rule = {.low = 1, .high = 100}},
-    {.number = 0x06, .value_label = "电流量程值显示标签", .read_button = "读取电流量程按钮",
-     .input = "电流传感器输出值编辑框", .save_button = "保存电流量程按钮",
+    {.function = '1',
+     .number = 0,
+     .value_label = "固件版本值显示标签",
+     .read_button = "读取固件版本按钮",
+     .shown_bytes = 4,
+     .write_bit = WriteBit::not_examined},
+    {.number = 0x00,
+     .value_label = "模块ID数值显示标签",
+     .read_button = "读取模块ID按钮",
+     .input = "模块ID设置编辑框",
+     .save_button = "保存模块ID按钮",
+     .rule = {.low = 0, .high = 14}},
+    {.number = 0x04,
+     .value_label = "报告数据周期数值显示标签",
+     .read_button = "读取报告数据周期按钮",
+     .input = "报告数据周期设置编辑框",
+     .save_button = "保存报告数据周期按钮",
+     .rule = {.low = 1, .high = 100}},
+    {.number = 0x06,
+     .value_label = "电流量程值显示标签",
+     .read_button = "读取电流量程按钮",
+     .input = "电流传感器输出值编辑框",
+     .save_button = "保存电流量程按钮",
      .rule = {.input = FieldInput::real, .bytes = 4, .real_low = 0, .real_low_excluded = true},
-     .shown_bytes = 4, .show = show_current_range},
-    {.number = 0x0A, .value_label = "校准电流零点值显示标签", .read_button = "读取校准电流零点按钮",
-     .input = "校准电流零点设置编辑框", .save_button = "保存校准电流零点按钮", .rule = any_real,
-     .shown = five_decimals, .shown_bytes = 4},
+     .shown_bytes = 4,
+     .show = show_current_range},
+    {.number = 0x0A,
+     .value_label = "校准电流零点值显示标签",
+     .read_button = "读取校准电流零点按钮",
+     .input = "校准电流零点设置编辑框",
+     .save_button = "保存校准电流零点按钮",
+     .rule = any_real,
+     .shown = five_decimals,
+     .shown_bytes = 4},
     // The voltage range is saved from its combo box or the extension resistor (save_voltage_range).
-    {.number = 0x0E, .value_label = "电压量程值显示标签", .read_button = "读取电压量程按钮", .shown_bytes = 4,
+    {.number = 0x0E,
+     .value_label = "电压量程值显示标签",
+     .read_button = "读取电压量程按钮",
+     .shown_bytes = 4,
      .show = show_voltage_range},
-    {.number = 0x12, .value_label = "校准电压零点值显示标签", .read_button = "读取校准电压零点按钮",
-     .input = "校准电压零点设置编辑框", .save_button = "保存校准电压零点按钮", .rule = any_real,
-     .shown = five_decimals, .shown_bytes = 4},
+    {.number = 0x12,
+     .value_label = "校准电压零点值显示标签",
+     .read_button = "读取校准电压零点按钮",
+     .input = "校准电压零点设置编辑框",
+     .save_button = "保存校准电压零点按钮",
+     .rule = any_real,
+     .shown = five_decimals,
+     .shown_bytes = 4},
 };
-constexpr RegisterTable settings_table{.window = window_name, .request_identifier = settings_request,
-                                       .reply_identifier = settings_reply, .rows = setting_rows};
+constexpr RegisterTable settings_table{.window = window_name,
+                                       .request_identifier = settings_request,
+                                       .reply_identifier = settings_reply,
+                                       .rows = setting_rows};
 constexpr const RegisterTable* tables[] = {&settings_table};
 
 void write_setting(Program& p, ui::Window& w, const char* label, const char* word1, const std::string& word2) {
@@ -307,10 +353,10 @@ struct ZeroCalibration {
     int DcMeterState::*age;
     float DcMeterState::*last;
 };
-constexpr ZeroCalibration voltage_zero{"校准电压零点值显示标签", "B2000012",
-                                       &DcMeterState::dc_voltage_age, &DcMeterState::dc_last_voltage};
-constexpr ZeroCalibration current_zero{"校准电流零点值显示标签", "B200000A",
-                                       &DcMeterState::dc_current_age, &DcMeterState::dc_last_current};
+constexpr ZeroCalibration voltage_zero{"校准电压零点值显示标签", "B2000012", &DcMeterState::dc_voltage_age,
+                                       &DcMeterState::dc_last_voltage};
+constexpr ZeroCalibration current_zero{"校准电流零点值显示标签", "B200000A", &DcMeterState::dc_current_age,
+                                       &DcMeterState::dc_last_current};
 
 // The zero that makes the live reading 0: the zero shown less the reading, if that is at most 2 s old.
 void auto_calibrate_zero(Program& p, ui::Window& w, const ZeroCalibration& z) {
@@ -322,7 +368,9 @@ void auto_calibrate_zero(Program& p, ui::Window& w, const ZeroCalibration& z) {
 
 // ---- live values, timer, selection ----------------------------------------------------------
 
-void toggle_background(ui::Control& c) { c.set_bg(c.bg() == white ? grey : white); }
+void toggle_background(ui::Control& c) {
+    c.set_bg(c.bg() == white ? grey : white);
+}
 
 void show_live_value(Program& p, ui::Window& w, bool voltage, const std::string& word2) {
     DcMeterState& s = dc(p);
@@ -399,8 +447,10 @@ void decode_dc_meter_reply(Program& p, const std::string& id, const std::string&
     if (reg == 0 || reg == 4) return show_live_value(p, *w, reg == 0, word2);
     for (const EnergyRow& row : energy_rows) {
         if (reg != row.fraction_register && reg != row.fraction_register + 4) continue;
-        if (ack) w->control(row.label).set_text("Done");
-        else show_energy_half(p, *w, row, reg == row.fraction_register + 4, word2);
+        if (ack)
+            w->control(row.label).set_text("Done");
+        else
+            show_energy_half(p, *w, row, reg == row.fraction_register + 4, word2);
         return;
     }
 }
@@ -488,7 +538,9 @@ void register_state_values(Program& program) {
     });
 }
 
-void install_dc_meter_window(Program& program) { program.add_window_binder(window_name, bind_dc_meter_window); }
+void install_dc_meter_window(Program& program) {
+    program.add_window_binder(window_name, bind_dc_meter_window);
+}
 
 constexpr WindowDecoder decoders[] = {{"decode_dc_meter_reply", decode_dc_meter_reply}};
 

@@ -42,9 +42,15 @@ constexpr std::array<HcmItem, 8> items = {{
 }};
 constexpr const HcmItem& max_excess_item = items[7];
 
-std::string value_label(const HcmItem& item) { return std::string(item.stem) + "_显示标签"; }
-std::string read_button(const HcmItem& item) { return "读_" + std::string(item.stem) + "_按钮"; }
-std::string save_button(const HcmItem& item) { return "保存_" + std::string(item.stem) + "_按钮"; }
+std::string value_label(const HcmItem& item) {
+    return std::string(item.stem) + "_显示标签";
+}
+std::string read_button(const HcmItem& item) {
+    return "读_" + std::string(item.stem) + "_按钮";
+}
+std::string save_button(const HcmItem& item) {
+    return "保存_" + std::string(item.stem) + "_按钮";
+}
 std::string input_of(const HcmItem& item) {
     return std::string(item.stem) + (item.choice ? "_选择组合框" : "_设定编辑框");
 }
@@ -55,7 +61,9 @@ const HcmItem* item_by_code(std::string_view code) {
     return nullptr;
 }
 
-HeatingCoolingState& hcm(Program& p) { return p.module_state<HeatingCoolingState>(); }
+HeatingCoolingState& hcm(Program& p) {
+    return p.module_state<HeatingCoolingState>();
+}
 
 void reset_hcm_value_labels(ui::Window& w) {
     for (const HcmItem& item : items) w.control(value_label(item)).set_text("*");
@@ -126,8 +134,10 @@ void decode_hcm_parameter_reply(Program& p, const std::string& identifier, const
     if (kind == "01") {
         label.set_text("Done");
     } else if (kind == "00") {
-        if (!item->choice) label.set_text(hex_signed_byte_text(value));
-        else label.set_text(value == "00" ? "NO" : value == "01" ? "YES" : "Not_Set");
+        if (!item->choice)
+            label.set_text(hex_signed_byte_text(value));
+        else
+            label.set_text(value == "00" ? "NO" : value == "01" ? "YES" : "Not_Set");
     }
 }
 
@@ -150,15 +160,19 @@ void show_hcm_lamps(Program& p) {
     // A signal lamp blinks between white and its colour every 500 ms while its bit is reported.
     auto signal = [&](const char* lamp_name, int active, ui::Colour colour) {
         ui::Control& lamp = w.control(lamp_name);
-        if (active == 1 && fresh) lamp.set_bg(lamp.bg() == white ? colour : white);
-        else lamp.set_bg(0x808080);
+        if (active == 1 && fresh)
+            lamp.set_bg(lamp.bg() == white ? colour : white);
+        else
+            lamp.set_bg(0x808080);
     };
     signal("制冷信号指示灯", s.hcm_cooling_active, 0xFF8800);
     signal("加热信号指示灯", s.hcm_heating_active, orange);
     ui::Control& fault = w.control("加热和制冷模块故障指示灯");
     fault.set_fg(black);
-    if (s.hcm_fault == 1 && fresh) fault.set_bg(fault.bg() == white ? red : white);
-    else fault.set_bg(black);
+    if (s.hcm_fault == 1 && fresh)
+        fault.set_bg(fault.bg() == white ? red : white);
+    else
+        fault.set_bg(black);
 }
 
 namespace {
@@ -192,10 +206,8 @@ void install_heating_cooling_window(Program& program) {
         w.on_created = [&p, &w] { initialize_heating_cooling_window(p, w); };
     });
     // The status frame feeds the main window's lamps whether or not the window is open.
-    program.frame_decoders.add("decode_hcm_status",
-                               [](Program& p, const std::string&, const std::string& w1, const std::string&) {
-                                   decode_hcm_status(p, w1);
-                               });
+    program.frame_decoders.add("decode_hcm_status", [](Program& p, const std::string&, const std::string& w1,
+                                                       const std::string&) { decode_hcm_status(p, w1); });
     program.hooks.show_hcm_lamps = [&program] { show_hcm_lamps(program); };
 }
 

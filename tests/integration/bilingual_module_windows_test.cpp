@@ -10,9 +10,11 @@
 #include <QTest>
 
 #include "bms_simulator.h"
+#include "module_windows.h"
 #include "running_program.h"
 
-using bms::integration::captions_that_do_not_fit;
+using bms::integration::check_window_pages;
+using bms::integration::open_by_button;
 using bms::integration::click;
 using bms::integration::exchange_timeout_ms;
 using bms::integration::RunningProgram;
@@ -47,33 +49,6 @@ class BilingualModuleWindowsTest : public QObject {
 
     QTemporaryDir work_;
 
-    // Opens a window by its MainWindow button; nullptr (and a failed check) when it does not show.
-    QWidget* open(RunningProgram& run, const char* button, const char* window) {
-        if (!show_tab_page(widget_named<QTabWidget>(run.main_view(), "总选择夹"), other_page)) return nullptr;
-        click(run, button);
-        ui::Window* model = run.p().window(window);
-        if (!model) return nullptr;
-        QWidget* view = run.platform->view_of(*model);
-        if (!view || !QTest::qWaitFor([view] { return view->isVisible(); }, 2000)) return nullptr;
-        if (!QTest::qWaitForWindowExposed(view)) return nullptr;
-        return view;
-    }
-
-    // Every page of the window's tab set (or the window alone): captions fit, and a screenshot.
-    void check_pages(RunningProgram& run, QWidget* view, const QString& window, const QString& language) {
-        auto* tabs = widget_named<QTabWidget>(view, "选择夹1");
-        const int pages = tabs ? tabs->count() : 1;
-        for (int page = 0; page < pages; ++page) {
-            if (tabs) QVERIFY2(show_tab_page(tabs, page), qPrintable(window + " page " + QString::number(page)));
-            run.platform->apply_pending_changes();
-            const QStringList cut = captions_that_do_not_fit(view);
-            QVERIFY2(cut.isEmpty(), qPrintable(window + " " + language + ": " + cut.join("; ")));
-            const QString path =
-                QStringLiteral(BMS_SCREENSHOT_DIR "/%1_%2_%3.png").arg(window, language).arg(page);
-            QVERIFY2(view->grab().save(path, "PNG"), qPrintable(path));
-        }
-    }
-
 private slots:
     void windows_in_both_languages_data() {
         QTest::addColumn<QString>("language");
@@ -93,7 +68,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(run.state("bic_count_known"), std::string("1"), exchange_timeout_ms);
 
         // Environment: readings arrive once a second and their ages count; sensor 7 is never heard.
-        QWidget* env = open(run, "打开环境温湿度窗口按钮", "EnvironmentMonitorWindow");
+        QWidget* env = open_by_button(run, "总选择夹", other_page, "打开环境温湿度窗口按钮", "EnvironmentMonitorWindow");
         QVERIFY(env);
         QCOMPARE(env->windowTitle(), chinese ? u("BMS系统环境湿度监测数据") : u("BMS Environmental humidity monitoring data"));
         auto* humidity = widget_named<QLabel>(env, "温湿度传感器1湿度值标签");
@@ -110,10 +85,10 @@ private slots:
         QVERIFY(firmware);
         QTest::mouseClick(widget_named<QAbstractButton>(env, "读取固件版本按钮"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(firmware->text(), QStringLiteral("261"), exchange_timeout_ms);
-        check_pages(run, env, "EnvironmentMonitorWindow", name);
+        check_window_pages(run, env, "EnvironmentMonitorWindow", name);
 
         // Switch outputs: row 3 on, and the typed switch 200 on for 5 s; the module acknowledges both.
-        QWidget* sw = open(run, "打开开关量控制窗口按钮", "SwitchControlWindow");
+        QWidget* sw = open_by_button(run, "总选择夹", other_page, "打开开关量控制窗口按钮", "SwitchControlWindow");
         QVERIFY(sw);
         QCOMPARE(widget_named<QAbstractButton>(sw, "开关3持续开_按钮")->text(), chinese ? u("开") : u("ON"));
         QTest::mouseClick(widget_named<QAbstractButton>(sw, "开关3持续开_按钮"), Qt::LeftButton);
@@ -129,10 +104,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(widget_named<QLabel>(sw, "指定编号开关反馈信息标签")->text(), QStringLiteral("Done"),
                                   exchange_timeout_ms);
         QCOMPARE(c.sim.count_received("T,05F5E100,6,09A20010,B0000C80,00001388,\r\n"), 1);
-        check_pages(run, sw, "SwitchControlWindow", name);
+        check_window_pages(run, sw, "SwitchControlWindow", name);
 
         // Position: continuous reports fill all four labels.
-        QWidget* gps = open(run, "打开定位信息窗口按钮", "PositionInfoWindow");
+        QWidget* gps = open_by_button(run, "总选择夹", other_page, "打开定位信息窗口按钮", "PositionInfoWindow");
         QVERIFY(gps);
         QTest::mouseClick(widget_named<QAbstractButton>(gps, "持续读取GPS信息按钮"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(widget_named<QLabel>(gps, "纬度显示标签")->text().startsWith(chinese ? u("北纬：39.97") : u("North:39.97")),
@@ -143,7 +118,7 @@ private slots:
                                  exchange_timeout_ms);
         QTRY_COMPARE_WITH_TIMEOUT(widget_named<QLabel>(gps, "定位有效性显示标签")->text(), chinese ? u("有效") : u("Valid"),
                                   exchange_timeout_ms);
-        check_pages(run, gps, "PositionInfoWindow", name);
+        check_window_pages(run, gps, "PositionInfoWindow", name);
     }
 };
 

@@ -54,7 +54,9 @@ struct Settings {
     float voltage_zero = 0.0F;
 };
 
-std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+std::uint32_t bits(float v) {
+    return std::bit_cast<std::uint32_t>(v);
+}
 
 class DcMeterModule : public SimulatedModule {
 public:
@@ -115,8 +117,10 @@ public:
                 note = "DC meter write malformed";
                 return std::vector<CanFrame>{};
             }
-            if (fraction) pair->fraction_x1000 = float_from_bits(*value);
-            else pair->whole = *value;
+            if (fraction)
+                pair->fraction_x1000 = float_from_bits(*value);
+            else
+                pair->whole = *value;
             note = "DC meter " + std::to_string(n) + " register " + to_hex(*reg, 2) + " := " + w2;
             return std::vector<CanFrame>{{reply, w1, w2}};
         }
@@ -148,13 +152,20 @@ private:
 
     static EnergyPair* energy_pair(Meter& m, std::uint32_t reg) {
         switch (reg & ~4U) {
-            case 0x08: return &m.forward;
-            case 0x10: return &m.reverse;
-            case 0x18: return &m.subtotal_bases[0];
-            case 0x20: return &m.subtotal_bases[1];
-            case 0x28: return &m.subtotal_bases[2];
-            case 0x30: return &m.subtotal_bases[3];
-            default: return nullptr;
+            case 0x08:
+                return &m.forward;
+            case 0x10:
+                return &m.reverse;
+            case 0x18:
+                return &m.subtotal_bases[0];
+            case 0x20:
+                return &m.subtotal_bases[1];
+            case 0x28:
+                return &m.subtotal_bases[2];
+            case 0x30:
+                return &m.subtotal_bases[3];
+            default:
+                return nullptr;
         }
     }
 
@@ -206,8 +217,10 @@ private:
                 note = "DC meter setting " + to_hex(reg, 2) + " out of range";
                 return std::vector<CanFrame>{};
             }
-            if (f.byte) *f.whole = *value;
-            else *f.number = float_from_bits(*value);
+            if (f.byte)
+                *f.whole = *value;
+            else
+                *f.number = float_from_bits(*value);
             note = "DC meter setting " + to_hex(reg, 2) + " := " + w2;
             return std::vector<CanFrame>{{reply, w1, w2}};
         }
@@ -223,6 +236,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SimulatedModule> make_dc_meter_module() { return std::make_unique<DcMeterModule>(); }
+std::unique_ptr<SimulatedModule> make_dc_meter_module() {
+    return std::make_unique<DcMeterModule>();
+}
 
 }  // namespace bms_simulator

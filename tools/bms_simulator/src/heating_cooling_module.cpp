@@ -22,7 +22,16 @@ constexpr std::uint32_t temporary_request = 0x09A0FE12;
 constexpr const char* status_identifier = "09A1FE0F";
 constexpr const char* nothing = "FFFFFFFF";
 
-enum Item { cooling_on, cooling_off, heating_on, heating_off, max_difference, cooling_enable, heating_enable, max_excess };
+enum Item {
+    cooling_on,
+    cooling_off,
+    heating_on,
+    heating_off,
+    max_difference,
+    cooling_enable,
+    heating_enable,
+    max_excess
+};
 
 struct ItemRule {
     const char* name;
@@ -40,7 +49,9 @@ constexpr std::array<ItemRule, 8> rules = {{
     {"maximum temporary excess", 0, 20},
 }};
 
-int signed_byte(std::uint32_t byte) { return byte >= 0x80 ? static_cast<int>(byte) - 0x100 : static_cast<int>(byte); }
+int signed_byte(std::uint32_t byte) {
+    return byte >= 0x80 ? static_cast<int>(byte) - 0x100 : static_cast<int>(byte);
+}
 
 class HeatingCoolingModule : public SimulatedModule {
 public:
@@ -64,7 +75,8 @@ public:
         const std::string reply = temporary ? "09A1FE13" : "09A1FE11";
         if (w1.substr(0, 2) == "00" && w1.substr(4) == "FFFF") {
             note = "read " + where + rule.name;
-            return std::vector<CanFrame>{{reply, "00" + w1.substr(2, 2) + "AA" + signed_byte_hex(values[*item]), nothing}};
+            return std::vector<CanFrame>{
+                {reply, "00" + w1.substr(2, 2) + "AA" + signed_byte_hex(values[*item]), nothing}};
         }
         const auto byte = parse_upper_hex(w1.substr(6, 2));
         if (w1.substr(0, 2) != "01" || w1.substr(4, 2) != "00" || !byte) {
@@ -93,12 +105,18 @@ public:
         // One slow swing of the pack temperature every ten minutes.
         const double temperature = 22.5 + 17.5 * std::sin(seconds * 2 * 3.14159265358979 / 600.0);
         const auto& v = temporary_;
-        if (!v[cooling_enable]) cooling_ = false;
-        else if (temperature >= v[cooling_on]) cooling_ = true;
-        else if (temperature <= v[cooling_off]) cooling_ = false;
-        if (!v[heating_enable]) heating_ = false;
-        else if (temperature <= v[heating_on]) heating_ = true;
-        else if (temperature >= v[heating_off]) heating_ = false;
+        if (!v[cooling_enable])
+            cooling_ = false;
+        else if (temperature >= v[cooling_on])
+            cooling_ = true;
+        else if (temperature <= v[cooling_off])
+            cooling_ = false;
+        if (!v[heating_enable])
+            heating_ = false;
+        else if (temperature <= v[heating_on])
+            heating_ = true;
+        else if (temperature >= v[heating_off])
+            heating_ = false;
         const std::uint32_t byte0 = (cooling_ ? 2U : 0U) | (heating_ ? 4U : 0U);
         return {{status_identifier, to_hex(byte0, 2) + "FFFFFF", nothing}};
     }
@@ -113,6 +131,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SimulatedModule> make_heating_cooling_module() { return std::make_unique<HeatingCoolingModule>(); }
+std::unique_ptr<SimulatedModule> make_heating_cooling_module() {
+    return std::make_unique<HeatingCoolingModule>();
+}
 
 }  // namespace bms_simulator
