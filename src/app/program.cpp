@@ -39,6 +39,7 @@ Program::~Program() {
     // Windows go before the links whose events their handlers may reference; their views first.
     for (auto& [name, window] : windows_) platform.window_closing(*window);
     main_window_ = nullptr;
+    open_windows_.clear();
     windows_.clear();
     retired_windows_.clear();
     if (serial) serial->close();
@@ -53,8 +54,8 @@ void Program::start() {
 ui::Window* Program::window(std::string_view name) const {
     // A few windows are open at a time and received lines ask several times each: comparing the
     // lengths first is quicker than the map's ordered search.
-    for (const auto& [open_name, window] : windows_)
-        if (open_name == name) return window.get();
+    for (const OpenWindow& w : open_windows_)
+        if (w.name == name) return w.window;
     return nullptr;
 }
 
@@ -83,7 +84,8 @@ ui::Window* Program::open_built_window(std::unique_ptr<ui::Window> built) {
     const std::string name = built->name();
     if (ui::Window* w = window(name)) return w;
     ui::Window& w = *built;
-    windows_[name] = std::move(built);
+    auto placed = windows_.emplace(name, std::move(built)).first;
+    open_windows_.push_back({placed->first, &w});
     if (name == "MainWindow") main_window_ = &w;
     for (auto& bind : binders_[name]) bind(*this, w);
     refuse_rebound_events(w);
@@ -102,6 +104,7 @@ void Program::destroy_window(const std::string& name) {
     it = windows_.find(name);
     if (it == windows_.end()) return;
     std::unique_ptr<ui::Window> gone = std::move(it->second);
+    std::erase_if(open_windows_, [&](const OpenWindow& o) { return o.window == gone.get(); });
     windows_.erase(it);
     if (gone.get() == main_window_) main_window_ = nullptr;
     if (wait_depth_ > 0) {

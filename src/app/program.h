@@ -115,6 +115,13 @@ private:
     std::map<std::string, std::unique_ptr<ui::Window>, std::less<>> windows_;
     std::map<std::string, std::vector<WindowBinder>> binders_;
     std::map<std::string, std::function<std::string()>> state_values_;
+    // The open windows in the order they opened, for lookups by name: a few at a time, and
+    // received lines ask several times each.
+    struct OpenWindow {
+        std::string_view name;  // the key in windows_
+        ui::Window* window;
+    };
+    std::vector<OpenWindow> open_windows_;
     ui::Window* main_window_ = nullptr;
     int wait_depth_ = 0;
     // Windows destroyed while a wait was running; freed once none runs.

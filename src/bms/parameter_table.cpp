@@ -264,13 +264,28 @@ void show_installed_bic_count(Program& p, const std::string&, const std::string&
     w.control("读取单体信息选择框").set_enabled(true);
 }
 
+namespace {
+
+// The rated labels, looked up once per window: the rated replies come in every poll cycle.
+struct RatedLabels {
+    explicit RatedLabels(ui::Window& w)
+        : capacity(w.control("额定容量Ah显示标签")),
+          voltage(w.control("额定总电压显示标签")),
+          energy(w.control("额定kWh显示标签")) {}
+    ui::Control& capacity;
+    ui::Control& voltage;
+    ui::Control& energy;
+};
+
+}  // namespace
+
 void show_rated_energy(Program& p) {
-    ui::Window& w = p.main();
-    const std::string& capacity = w.control("额定容量Ah显示标签").text();
-    const std::string& voltage = w.control("额定总电压显示标签").text();
+    const RatedLabels& l = p.main().part<RatedLabels>();
+    const std::string& capacity = l.capacity.text();
+    const std::string& voltage = l.voltage.text();
     if (!is_decimal_number_text(capacity) || !is_decimal_number_text(voltage)) return;
     const double kwh = decimal_text_to_double(capacity) * decimal_text_to_double(voltage) / 1000.0;
-    w.control("额定kWh显示标签").set_text(format_3_decimals(kwh));
+    l.energy.set_text(ShortText().decimals(kwh, 3));
 }
 
 void install_bms_parameters(Program& p) {

@@ -86,6 +86,9 @@ struct MonitoringControls {
     std::array<ui::Control*, std::size(copy_labels)> copies{};  // in the order of copy_labels
 };
 
+ShortText current_label(double amperes);
+ShortText power_label(double watts);
+
 // The limit frames 09A10001 and 09A10002 share their layout.
 void show_limits(Program& p, const std::string& word1, const std::string& word2, bool charge) {
     ui::Window* w = p.main_window();
@@ -93,12 +96,12 @@ void show_limits(Program& p, const std::string& word1, const std::string& word2,
     const MonitoringControls& c = w->part<MonitoringControls>(p);
     const double current = hex_float(word_chars(word1, 0, 8));
     const double voltage = hex_float(word_chars(word2, 0, 8));
-    (charge ? c.charge_current : c.discharge_current).set_text(current_text(current));
+    (charge ? c.charge_current : c.discharge_current).set_text(current_label(current));
     ui::Control& limit = charge ? c.charge_limit : c.discharge_limit;
     if (limit_power_labels(p))
-        limit.set_text("x" + one_decimal(voltage) + "V=" + power_text(current * voltage));
+        limit.set_text(ShortText().text("x").decimals(voltage, 1).text("V=").text(power_label(current * voltage)));
     else
-        limit.set_text((charge ? "Max:" : "Min:") + one_decimal(voltage) + "V");
+        limit.set_text(ShortText().text(charge ? "Max:" : "Min:").decimals(voltage, 1).text("V"));
 }
 
 void paint_lamps(Program& p, std::uint32_t& flags, bool faults, ui::Colour lit) {
@@ -232,9 +235,9 @@ void show_alarms_and_temperatures(Program& p, const std::string&, const std::str
     const MonitoringControls& c = w->part<MonitoringControls>(p);
     p.state.fault_flags = static_cast<std::uint32_t>(hex_value(word_chars(word1, 0, 2))) & 0xFF;
     p.state.warning_flags = static_cast<std::uint32_t>(hex_value(word_chars(word1, 2, 2))) & 0xFF;
-    c.master_temperature.set_text(hex_signed_byte_text(word_chars(word1, 4, 2)));
-    c.highest_bic_temperature.set_text(hex_signed_byte_text(word_chars(word1, 6, 2)));
-    c.lowest_bic_temperature.set_text(hex_signed_byte_text(word_chars(word2, 0, 2)));
+    c.master_temperature.set_text(ShortText().integer(hex_signed_byte(word_chars(word1, 4, 2))));
+    c.highest_bic_temperature.set_text(ShortText().integer(hex_signed_byte(word_chars(word1, 6, 2))));
+    c.lowest_bic_temperature.set_text(ShortText().integer(hex_signed_byte(word_chars(word2, 0, 2))));
     // The language is the one selected as the frame arrives; a later switch leaves the text.
     c.time_estimate.set_text(
         time_estimate_text(static_cast<std::uint32_t>(hex_value(word_chars(word2, 2, 4))), is_chinese(p)));

@@ -27,10 +27,20 @@ struct DecimalPrefix {
     std::string_view digits;
 };
 
+bool is_ascii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 DecimalPrefix read_decimal_prefix(std::string_view raw) {
     DecimalPrefix p;
-    p.text = fold_full_width(raw);
-    std::string_view s = p.text;
+    // Only multi-byte characters are folded: an ASCII text is read where it is.
+    std::string_view s = raw;
+    if (!is_ascii(raw)) {
+        p.text = fold_full_width(raw);
+        s = p.text;
+    }
     while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         p.negative = s.front() == '-';
@@ -189,8 +199,12 @@ bool integer_text_in_range(std::string_view text, int64_t low, int64_t high) {
 }
 
 double decimal_text_to_double(std::string_view text) {
-    std::string folded = fold_full_width(text);
-    std::string_view s = folded;
+    std::string folded;
+    std::string_view s = text;
+    if (!is_ascii(text)) {
+        folded = fold_full_width(text);
+        s = folded;
+    }
     while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
