@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/program.h"
+#include "bms/detection_calibration.h"
 #include "releases/release.h"
 #include "text/conversions.h"
 #include "text/word_chars.h"
@@ -22,9 +23,6 @@ constexpr const char* tuning_step_combo = "直流充电口电流步进标定选�
 constexpr const char* port_current_label = "直流充电口电流检测值显示标签";
 constexpr const char* live_current_label = "独立的直流充电口电流检测标定界面_实时电流值显示标签";
 constexpr const char* fault_reset_label = "复位充电故障状态显示标签";
-
-// The module's full-scale measurement count: the range is amperes per count.
-constexpr double adc_full_scale = 32767.0;
 
 const std::string& input_text(const ParameterRow& row, const ui::Window& w) {
     return w.control(row.input).text();
@@ -48,33 +46,21 @@ Save current_0_1_to_400(const ParameterRow& row, const ui::Window& w) {
     return ParameterSave{"", float_text_to_hex8(text)};
 }
 
-// A real the module multiplies its measurement by, sent as the bit pattern of its six-digit text.
-// Zero, negative or infinite would zero or invert the port's current, so it is refused.
-Save scale_factor(const char* sub_command, float value) {
-    const std::string text = float_to_text(value);
-    const float sent = decimal_text_to_float(text);
-    if (!std::isfinite(sent) || !(sent > 0.0F)) return std::nullopt;
-    return ParameterSave{sub_command, float_text_to_hex8(text)};
-}
-
-// Method 1: the range from the sensor model (its millivolt rating) and its output in A/mV.
+// Method 1 (the range from the sensor model and its output in A/mV) and method 2 (the factor
+// 1 + step or 1 - step; the module keeps the range, only the factor travels), computed as for the
+// BMS master's current sensor. A range that comes out zero, negative or infinite would zero or
+// invert the port's current, so it is refused.
 Save calibrated_range(const ParameterRow& row, const ui::Window& w) {
-    constexpr std::array<double, 3> millivolts{50, 40, 25};
-    const int model = w.control(sensor_model_combo).index();
-    const double k = model >= 0 && model < 3 ? millivolts[static_cast<size_t>(model)] : 0.0;
-    const std::string& text = input_text(row, w);
-    if (!is_decimal_number_text(text) || !real_greater(std::fabs(k), 0.0)) return std::nullopt;
-    const double value = decimal_text_to_float(text);
-    return scale_factor("00", static_cast<float>(value * k / adc_full_scale));
+    const std::optional<double> range = sensor_current_range(w.control(sensor_model_combo).index(), input_text(row, w));
+    const std::optional<std::string> word = range ? calibration_value_word(*range) : std::nullopt;
+    if (!word) return std::nullopt;
+    return ParameterSave{"00", *word};
 }
 
-// Method 2: the range times 1 + step or 1 - step; the module keeps the range, only the factor travels.
-Save tuned_range(const ui::Window& w, int direction) {
-    constexpr std::array<float, 4> steps{0.0001F, 0.001F, 0.01F, 0.1F};
-    const int index = w.control(tuning_step_combo).index();
-    const float step = index >= 0 && index < 4 ? steps[static_cast<size_t>(index)] : 0.0F;
-    if (!real_greater(std::fabs(step), 0.0)) return std::nullopt;
-    return scale_factor("01", static_cast<float>(1.0 + direction * static_cast<double>(step)));
+Save tuned_range(const ui::Window& w, bool up) {
+    const std::optional<std::string> word = step_factor_word(w.control(tuning_step_combo).index(), up);
+    if (!word) return std::nullopt;
+    return ParameterSave{"01", *word};
 }
 
 // The manual sensor zero, 20000 to 40000; the integer part of the text is sent, so it must lie in
@@ -91,9 +77,10 @@ Save manual_zero(const ParameterRow& row, const ui::Window& w) {
 constexpr ParameterShape settings_digits{.encode = digits_up_to_high};
 constexpr ParameterShape current_limit{.encode = current_0_1_to_400};
 constexpr ParameterShape zero_manual{.encode = manual_zero};
-constexpr ParameterShape tune_up{.encode = [](const ParameterRow&, const ui::Window& w) { return tuned_range(w, 1); }};
+constexpr ParameterShape tune_up{
+    .encode = [](const ParameterRow&, const ui::Window& w) { return tuned_range(w, true); }};
 constexpr ParameterShape tune_down{
-    .encode = [](const ParameterRow&, const ui::Window& w) { return tuned_range(w, -1); }};
+    .encode = [](const ParameterRow&, const ui::Window& w) { return tuned_range(w, false); }};
 // Commands with fixed words: the value field after the item (or sub-command).
 constexpr ParameterShape no_value{
     .encode = [](const ParameterRow&, const ui::Window&) -> Save { return ParameterSave{}; }};

@@ -15,8 +15,9 @@ namespace {
 
 constexpr const char* no_value_word = "FFFFFFFF";
 
-// The BMC versions of "BMC型号选择组合框": the sensor input's full-scale millivolts.
-constexpr std::array<double, 3> bmc_version_millivolts{50, 40, 25};
+// The items of the sensor-model combo boxes (the BMC versions, the DC port's module models): the
+// sensor input's full-scale millivolts.
+constexpr std::array<double, 3> sensor_millivolts{50, 40, 25};
 constexpr double current_full_scale = 32767;
 constexpr double voltage_reference = 5;
 constexpr double voltage_full_scale = 65535;
@@ -104,11 +105,9 @@ void calibrate(Program& p, const CalibrationRow& row) {
 }
 
 void step(Program& p, const CalibrationRow& row, bool up) {
-    const int item = p.main().control(row.step_combo).index();
-    if (item < 0 || item >= static_cast<int>(step_sizes.size())) return refuse(p);
-    const float size = step_sizes[static_cast<size_t>(item)];
-    const float factor = up ? 1.0F + size : 1.0F - size;
-    send_with_wait(p, row.value_label, row.set_identifier, "01FFFFFF", *calibration_value_word(factor));
+    const std::optional<std::string> word = step_factor_word(p.main().control(row.step_combo).index(), up);
+    if (!word) return refuse(p);
+    send_with_wait(p, row.value_label, row.set_identifier, "01FFFFFF", *word);
 }
 
 void show_calibration_value(Program& p, const CalibrationRow& row, const std::string& word1) {
@@ -190,13 +189,21 @@ std::optional<std::string> calibration_value_word(double value) {
 
 // Amperes per count: the sensor's A/mV times the input's full-scale millivolts over the ADC's
 // full scale.
+std::optional<double> sensor_current_range(int model_item, const std::string& amperes_per_millivolt) {
+    if (model_item < 0 || model_item >= static_cast<int>(sensor_millivolts.size())) return std::nullopt;
+    if (!is_decimal_number_text(amperes_per_millivolt)) return std::nullopt;
+    const double millivolts = sensor_millivolts[static_cast<size_t>(model_item)];
+    return static_cast<double>(decimal_text_to_float(amperes_per_millivolt)) * millivolts / current_full_scale;
+}
+
+std::optional<std::string> step_factor_word(int step_item, bool up) {
+    if (step_item < 0 || step_item >= static_cast<int>(step_sizes.size())) return std::nullopt;
+    const float size = step_sizes[static_cast<size_t>(step_item)];
+    return calibration_value_word(up ? 1.0F + size : 1.0F - size);
+}
+
 std::optional<double> current_calibration_value(const ui::Window& w) {
-    const int version = w.control("BMC型号选择组合框").index();
-    const std::string& sensor = w.control("电流传感器参数输入编辑框").text();
-    if (version < 0 || version >= static_cast<int>(bmc_version_millivolts.size())) return std::nullopt;
-    if (!is_decimal_number_text(sensor)) return std::nullopt;
-    const double millivolts = bmc_version_millivolts[static_cast<size_t>(version)];
-    return static_cast<double>(decimal_text_to_float(sensor)) * millivolts / current_full_scale;
+    return sensor_current_range(w.control("BMC型号选择组合框").index(), w.control("电流传感器参数输入编辑框").text());
 }
 
 // Volts per count: the divider ratio (Rext + RA + RB) / RB times the reference over the full scale.

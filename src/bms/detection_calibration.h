@@ -66,6 +66,14 @@ struct SensorZeroRow {
 // nullopt for a value that is zero, negative or not finite (it would zero or invert the measurement).
 std::optional<std::string> calibration_value_word(double value);
 
+// The current-sensor calibration that the BMS master and the DC charging port share.
+// Method 1: amperes per count from the sensor model (combo item: its 50, 40 or 25 mV rating) and
+// the sensor's output in A/mV; nullopt without a model or when the text is no decimal number.
+std::optional<double> sensor_current_range(int model_item, const std::string& amperes_per_millivolt);
+// Method 2: the word of the factor 1 + step or 1 - step of a step item ("0.01%" to "10%"); nullopt
+// without an item.
+std::optional<std::string> step_factor_word(int step_item, bool up);
+
 // Method-1 values from MainWindow's inputs; nullopt when an input fails its check.
 std::optional<double> current_calibration_value(const ui::Window& w);
 std::optional<double> total_voltage_calibration_value(const ui::Window& w);

@@ -100,6 +100,40 @@ TEST(ChargerControlRoutines, NoSelectionRefusesTheSave) {
     }
 }
 
+// The DC port's current sensor is calibrated as the BMS master's: the same sensor texts give the
+// same words, and a range that is zero within the real-number tolerance is refused by both.
+TEST(ChargerControlRoutines, PortCurrentCalibrationMatchesTheMasters) {
+    struct Case {
+        const char* sensor;
+        const char* word;  // nullptr: refused
+    } cases[] = {{"1", "3AC801B7"}, {"-1", nullptr}, {"0", nullptr}, {"0.00001", nullptr}, {"x", nullptr}};
+    struct Target {
+        const char* model_combo;
+        const char* sensor_edit;
+        const char* routine;
+        const char* identifier;
+    } targets[] = {{"BMC型号选择组合框", "电流传感器参数输入编辑框", "calibrate_current_detection", "09A0011E"},
+                   {"直流充电口模块型号选择组合框", "直流充电口电流传感器参数输入编辑框",
+                    "calibrate_dc_port_current_detection", "09A0FA1A"}};
+    for (const Target& target : targets)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(target.routine) + " " + c.sensor);
+            StartedProgram t;
+            t.open_direct_link();
+            t.control(target.model_combo).set_index(0);
+            t.control(target.sensor_edit).set_text(c.sensor);
+            EXPECT_TRUE(run_parameter_save(t.p(), target.routine));
+            const auto sent = t.take_sent();
+            if (c.word) {
+                EXPECT_EQ(sent, std::vector<std::string>{can_line(target.identifier, "00FFFFFF", c.word)});
+                EXPECT_EQ(t.p().state.error_flag, 0);
+            } else {
+                EXPECT_TRUE(sent.empty());
+                EXPECT_EQ(t.p().state.error_flag, 1);
+            }
+        }
+}
+
 // Short or missing fields (a line that ends early reads "0") never throw and change nothing they
 // should not.
 TEST(ChargerControlDecoders, ShortWordsAreHarmless) {
