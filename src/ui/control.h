@@ -84,6 +84,7 @@ public:
     bool multiline = false;
     bool readonly = false;
     int max_length = 0;
+    std::string align;   // label text: "" (left), "center" or "right"
     std::string group;   // radio group key
     std::string parent;  // container control name, empty = the window
     int page = -1;       // page of a tabs parent

@@ -151,6 +151,9 @@ std::unique_ptr<Window> build_window(Platform& platform, const std::string& wind
             ctl.multiline = c.value("multiline", false);
             ctl.readonly = c.value("readonly", false);
             ctl.max_length = c.value("max_length", 0);
+            ctl.align = c.value("align", std::string());
+            if (!ctl.align.empty() && ctl.align != "center" && ctl.align != "right")
+                fail("control " + name + ": align must be \"center\" or \"right\"");
             ctl.picture = c.value("picture", std::string());
             ctl.group = c.value("group", ctl.parent.empty() ? std::string("(window)") : ctl.parent);
             if (c.contains("items")) {

@@ -11,66 +11,16 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "caption_checks.h"
 #include "running_program.h"
 
-using bms::integration::missing_glyphs;
+using bms::integration::captions_with_missing_glyphs;
 using bms::integration::RunningProgram;
 using bms::integration::Settings;
 using bms::integration::show_tab_page;
 using bms::integration::shown_and_settled;
+using bms::integration::tabs_out_of_sight;
 using bms::integration::widget_named;
-
-namespace {
-
-struct Caption {
-    QString text;
-    QFont font;
-};
-
-// The texts a widget shows and the fonts it draws them in.
-QList<Caption> captions_of(QWidget* w) {
-    if (auto* label = qobject_cast<QLabel*>(w)) return {{label->text(), label->font()}};
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) return {{button->text(), button->font()}};
-    if (auto* group = qobject_cast<QGroupBox*>(w)) return {{group->title(), group->font()}};
-    if (auto* combo = qobject_cast<QComboBox*>(w)) return {{combo->currentText(), combo->font()}};
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        return edit->echoMode() == QLineEdit::Normal ? QList<Caption>{{edit->text(), edit->font()}} : QList<Caption>{};
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) return {{edit->toPlainText(), edit->font()}};
-    if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
-        QList<Caption> all;
-        for (int i = 0; i < tabs->count(); ++i) all.append({tabs->tabText(i), tabs->tabBar()->font()});
-        return all;
-    }
-    return {};
-}
-
-// "control: characters" for every visible caption of the window with characters its font lacks.
-QStringList captions_with_missing_glyphs(QWidget* view) {
-    QStringList found;
-    const QString title = missing_glyphs(view->font(), view->windowTitle());
-    if (!title.isEmpty()) found << "window title: " + title;
-    for (QWidget* w : view->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->accessibleDescription().isEmpty()) continue;
-        for (const Caption& caption : captions_of(w)) {
-            const QString missing = missing_glyphs(caption.font, caption.text);
-            if (!missing.isEmpty()) found << w->accessibleDescription() + ": " + missing;
-        }
-    }
-    return found;
-}
-
-// Tabs whose captions do not fit their bar (hidden behind scroll arrows or cut off).
-QStringList tabs_out_of_sight(QTabWidget* tabs) {
-    QStringList out;
-    QTabBar* bar = tabs->tabBar();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (!bar->rect().contains(bar->tabRect(i)) ||
-            bar->fontMetrics().horizontalAdvance(tabs->tabText(i)) > bar->tabRect(i).width())
-            out << tabs->accessibleDescription() + ": " + tabs->tabText(i);
-    return out;
-}
-
-}  // namespace
 
 class LanguageScreensTest : public QObject {
     Q_OBJECT

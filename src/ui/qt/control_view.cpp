@@ -37,13 +37,21 @@ QPixmap load_picture(const std::string& path) {
     return QPixmap::fromImage(view.copy());
 }
 
+// The tallest label box that still holds a caption rather than a block of text.
+constexpr int two_line_label_height = 40;
+
 QWidget* make_widget(Control& c, QWidget* parent, const QPixmap& picture) {
     switch (c.kind()) {
         case ControlKind::label: {
             auto* label = new QLabel(parent);
             label->setTextFormat(Qt::PlainText);  // received text is shown as it is, never as markup
             label->setWordWrap(true);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            // A caption of one or two lines sits in the middle of its box (a coloured bar keeps a
+            // margin above its text); a taller box holds a block of text that starts at its top.
+            const Qt::Alignment across = c.align == "center" ? Qt::AlignHCenter
+                                         : c.align == "right" ? Qt::AlignRight
+                                                              : Qt::AlignLeft;
+            label->setAlignment(across | (c.height() <= two_line_label_height ? Qt::AlignVCenter : Qt::AlignTop));
             label->setAutoFillBackground(true);
             return label;
         }
