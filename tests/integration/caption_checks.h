@@ -143,7 +143,8 @@ inline bool caption_room(QWidget* w, CaptionRoom& out) {
 }
 
 // "control "text": why" for every visible caption of the window that needs more room than its
-// control gives it, or that a container or the window's edge cuts off.
+// control gives it, that a container or the window's edge cuts off, or that holds characters its
+// font cannot draw.
 inline QStringList captions_that_do_not_fit(QWidget* view) {
     QStringList found;
     auto describe = [](QWidget* w, const QString& text) {
@@ -159,6 +160,8 @@ inline QStringList captions_that_do_not_fit(QWidget* view) {
         }
         CaptionRoom c;
         if (!caption_room(w, c)) continue;
+        if (const QString missing = missing_glyphs(w->font(), c.text); !missing.isEmpty())
+            found << describe(w, c.text) + ": no glyph for " + missing;
         if (c.needed.width() > c.room.width() || c.needed.height() > c.room.height()) {
             found << describe(w, c.text) + QStringLiteral(": needs %1x%2, has %3x%4")
                                                .arg(c.needed.width())

@@ -107,38 +107,6 @@ inline QString missing_glyphs(const QFont& font, const QString& text) {
     return missing;
 }
 
-// "control: text" for every visible caption that its control cuts off or cannot draw.
-inline QStringList captions_that_do_not_fit(QWidget* view) {
-    QStringList out;
-    for (QWidget* w : view->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->accessibleDescription().isEmpty()) continue;
-        QString text;
-        int room = w->width();
-        if (auto* label = qobject_cast<QLabel*>(w)) {
-            text = label->text();
-        } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
-            text = box->text();
-            room -= 22;  // the indicator and its gap
-        } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-            text = radio->text();
-            room -= 22;
-        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            text = button->text();
-            room -= 6;  // the frame
-        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-            text = group->title();
-            room -= 16;
-        } else {
-            continue;
-        }
-        if (text.isEmpty()) continue;
-        if (w->fontMetrics().horizontalAdvance(text) > room || !missing_glyphs(w->font(), text).isEmpty())
-            out << w->accessibleDescription() + ": " + text;
-    }
-    return out;
-}
-
-
 // Shows a page of a tab set the user's way: a click on its tab, after the pages of the tab sets
 // it sits in have been brought up the same way. False when a tab cannot be clicked (it is not on
 // screen) or the page does not come up.
