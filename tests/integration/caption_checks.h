@@ -20,9 +20,16 @@
 #include <QTabWidget>
 #include <QWidget>
 
-#include "running_program.h"
-
 namespace bms::integration {
+
+// Characters of text the font cannot draw (they would show as boxes).
+inline QString missing_glyphs(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    QString missing;
+    for (char32_t c : text.toUcs4())
+        if (c > ' ' && !metrics.inFontUcs4(c)) missing += QString::fromUcs4(&c, 1);
+    return missing;
+}
 
 struct Caption {
     QString text;

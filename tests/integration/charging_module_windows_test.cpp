@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include "bms_simulator.h"
-#include "caption_checks.h"
 #include "running_program.h"
 
 using bms::integration::captions_that_do_not_fit;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "caption_checks.h"
 #include "releases/release.h"
 #include "ui/qt/qt_platform.h"
 
@@ -96,15 +97,6 @@ W* widget_named(QWidget* window, const QString& name) {
 template <typename W = QWidget>
 W* widget_named(QWidget* window, const char* utf8_name) {
     return widget_named<W>(window, QString::fromUtf8(utf8_name));
-}
-
-// Characters of text the font cannot draw (they would show as boxes).
-inline QString missing_glyphs(const QFont& font, const QString& text) {
-    const QFontMetrics metrics(font);
-    QString missing;
-    for (char32_t c : text.toUcs4())
-        if (c > ' ' && !metrics.inFontUcs4(c)) missing += QString::fromUcs4(&c, 1);
-    return missing;
 }
 
 // Shows a page of a tab set the user's way: a click on its tab, after the pages of the tab sets
