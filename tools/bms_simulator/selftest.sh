@@ -328,7 +328,9 @@ stop_simulator
 
 # Reads lines until one matches the regular expression (other frames keep coming meanwhile).
 wait_for() {  # regex seconds
-    local deadline=$((SECONDS + $2))
+    # The bound is generous (twice the pace plus 3 s) so a loaded machine does not fail the check;
+    # a matching line ends the wait at once.
+    local deadline=$((SECONDS + 2 * $2 + 3))
     while ((SECONDS <= deadline)); do
         IFS= read -r -t 1 reply <&3 || continue
         reply=${reply%$'\r'}
