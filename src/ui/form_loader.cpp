@@ -155,6 +155,9 @@ std::unique_ptr<Window> build_window(Platform& platform, const std::string& wind
             if (!ctl.align.empty() && ctl.align != "center" && ctl.align != "right")
                 fail("control " + name + ": align must be \"center\" or \"right\"");
             ctl.picture = c.value("picture", std::string());
+            // A misspelt picture path would leave an empty box on screen; fail like a misspelt control.
+            if (!ctl.picture.empty() && !embedded_file(ctl.picture))
+                fail("control " + name + ": no picture \"" + ctl.picture + "\" in forms/");
             ctl.group = c.value("group", ctl.parent.empty() ? std::string("(window)") : ctl.parent);
             if (c.contains("items")) {
                 std::vector<std::string> items;
