@@ -33,10 +33,7 @@ constexpr int update_interval_ms = 16;
 WindowView::WindowView(Window& window, QtPlatform& platform) : window_(&window), platform_(platform) {
     setObjectName(to_qstring(window.name()));
     setAccessibleDescription(objectName());
-    std::set<const Control*> building;
-    for (Control* c : window.controls()) build(*c, building);
-    lay_out_unplaced_controls();
-    for (Control* c : window.controls()) views_.at(c)->apply();
+    build(window.controls());
     update_timer_.setSingleShot(true);
     connect(&update_timer_, &QTimer::timeout, this, [this] { apply_changes(); });
     window.observer = this;
@@ -142,6 +139,7 @@ void WindowView::connect_user_actions(ControlView& view) {
         case ControlKind::tabs:
             connect(static_cast<QTabWidget*>(w), &QTabWidget::currentChanged, this, [this, v](int page) {
                 if (!window_) return;
+                build_shown_pages();
                 QPointer<WindowView> self(this);
                 v->control().user_tab(page);
                 if (self) resync(*v);
@@ -158,15 +156,78 @@ void WindowView::connect_user_actions(ControlView& view) {
     }
 }
 
-void WindowView::lay_out_unplaced_controls() {
-    std::map<QWidget*, FlowLayout*> layouts;
-    for (Control* c : window_->controls()) {
+void WindowView::lay_out_unplaced_controls(const std::vector<Control*>& controls) {
+    for (Control* c : controls) {
         if (c->has_geometry()) continue;
         QWidget* w = views_.at(c)->widget();
         QWidget* container = w->parentWidget();
-        FlowLayout*& layout = layouts[container];
+        FlowLayout*& layout = layouts_[container];
         if (!layout) layout = new FlowLayout(container);
         layout->addWidget(w);
+    }
+}
+
+std::optional<std::pair<const Control*, int>> WindowView::hidden_page_of(const Control& control) const {
+    const Control* at = &control;
+    // Bounded by the control count, so a loop of parents ends.
+    for (size_t step = 0; step < window_->controls().size() && !at->parent.empty(); ++step) {
+        const Control* parent = window_->find(at->parent);
+        if (!parent) break;
+        if (parent->kind() == ControlKind::tabs && at->page >= 0 &&
+            at->page < static_cast<int>(parent->pages().size())) {
+            // What the tab set shows: its widget's page once built, else the model's.
+            auto view = views_.find(parent);
+            const int shown = view != views_.end() ? static_cast<QTabWidget*>(view->second->widget())->currentIndex()
+                                                   : parent->index();
+            if (at->page != shown) return std::make_pair(parent, at->page);
+        }
+        at = parent;
+    }
+    return std::nullopt;
+}
+
+void WindowView::build(const std::vector<Control*>& controls) {
+    std::set<const Control*> building;
+    std::vector<Control*> built;
+    for (Control* c : controls) {
+        if (views_.count(c)) continue;  // built as the container of an earlier one
+        if (!painted_)
+            if (const auto page = hidden_page_of(*c)) {
+                unbuilt_pages_[*page].push_back(c);
+                continue;
+            }
+        build(*c, building);
+        built.push_back(c);
+    }
+    lay_out_unplaced_controls(built);
+    for (Control* c : built) {
+        ControlView& view = *views_.at(c);
+        view.apply();
+        // Made after their window was shown: they show themselves.
+        if (shown_ && c->visible()) view.widget()->show();
+    }
+}
+
+void WindowView::build_shown_pages() {
+    if (!window_ || unbuilt_pages_.empty()) return;
+    if (painted_) {
+        unbuilt_pages_.clear();
+        build(window_->controls());
+        return;
+    }
+    for (bool more = true; more;) {
+        more = false;
+        for (auto it = unbuilt_pages_.begin(); it != unbuilt_pages_.end(); ++it) {
+            auto tabs = views_.find(it->first.first);
+            if (tabs == views_.end() ||
+                static_cast<QTabWidget*>(tabs->second->widget())->currentIndex() != it->first.second)
+                continue;
+            const std::vector<Control*> controls = std::move(it->second);
+            unbuilt_pages_.erase(it);
+            build(controls);
+            more = true;
+            break;
+        }
     }
 }
 
@@ -225,6 +286,8 @@ void WindowView::apply_changes() {
         view->dirty = false;
         view->apply();
     }
+    // A tab set the program turned to another page.
+    if (!unbuilt_pages_.empty()) build_shown_pages();
     apply_window();
     applying_ = false;
     if (!shown_) {
@@ -251,6 +314,14 @@ void WindowView::apply_window() {
     applied_height_ = w.height();
     move(w.left(), w.top());
     resize(std::max(1, w.width() - frame_extra_width), std::max(1, w.height() - frame_extra_height));
+}
+
+void WindowView::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (painted_) return;
+    painted_ = true;
+    // The pages not shown yet get their widgets right after the window is on screen.
+    if (!unbuilt_pages_.empty()) QTimer::singleShot(0, this, [this] { build_shown_pages(); });
 }
 
 void WindowView::closeEvent(QCloseEvent* event) {

@@ -5,8 +5,10 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/window.h"
@@ -37,13 +39,21 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ControlView& build(Control& control, std::set<const Control*>& building);
     QWidget* container_of(Control& control, std::set<const Control*>& building);
     void connect_user_actions(ControlView& view);
-    void lay_out_unplaced_controls();
+    // The tab page (tab set, page) a control is on that is not shown now, innermost first; none
+    // for a control on shown pages only.
+    std::optional<std::pair<const Control*, int>> hidden_page_of(const Control& control) const;
+    // Builds the controls of every tab page that has come up since, with their state and places;
+    // after the window's first paint, those of every page.
+    void build_shown_pages();
+    void build(const std::vector<Control*>& controls);
+    void lay_out_unplaced_controls(const std::vector<Control*>& controls);
     void apply_window();
     void schedule_update();
     // After a user action the widget is set to what the model made of it (an action the model
@@ -56,9 +66,15 @@ private:
     std::map<const Control*, std::unique_ptr<ControlView>> views_;
     std::map<const QObject*, ControlView*> by_widget_;
     std::map<std::string, QButtonGroup*> radio_groups_;
+    // The controls of tab pages not shown yet, in window order: their widgets are made once the
+    // window has first been painted (or when the page comes up before), so a window with many
+    // pages is on screen sooner.
+    std::map<std::pair<const Control*, int>, std::vector<Control*>> unbuilt_pages_;
+    std::map<QWidget*, class FlowLayout*> layouts_;
     std::vector<ControlView*> dirty_;
     bool window_dirty_ = true;
     bool shown_ = false;
+    bool painted_ = false;
     bool applying_ = false;
     int applied_left_ = 0, applied_top_ = 0, applied_width_ = 0, applied_height_ = 0;
     QTimer update_timer_;

@@ -140,6 +140,9 @@ struct FloodLines {
 };
 
 // The intervals between the status refresh timer's ticks while the flood lasts.
+// A refresh interval above this is late: the 100 ms refresh may slip by a fifth, not more.
+constexpr double late_interval_ms = 120;
+
 struct Ticks {
     bool recording = false;
     Clock::time_point since;
@@ -152,7 +155,7 @@ struct Ticks {
         if (recording && previous) {
             const double ms = seconds_between(*previous, now) * 1000.0;
             intervals_ms.push_back(ms);
-            if (ms > 150) late.emplace_back(seconds_between(since, now), ms);
+            if (ms > late_interval_ms) late.emplace_back(seconds_between(since, now), ms);
         }
         previous = now;
     }
@@ -168,9 +171,11 @@ void print_tick_summary(const Ticks& ticks, int period_ms) {
     double sum = 0;
     for (double v : ms) sum += v;
     const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * (ms.size() - 1)))]; };
-    const long late = std::count_if(ms.begin(), ms.end(), [&](double v) { return v > 1.5 * period_ms; });
-    std::printf("status refresh   %zu intervals: mean %.1f ms, median %.1f, p99 %.1f, max %.1f; %ld over %.0f ms\n",
-                ms.size(), sum / static_cast<double>(ms.size()), at(0.5), at(0.99), ms.back(), late, 1.5 * period_ms);
+    const long late = std::count_if(ms.begin(), ms.end(), [&](double v) { return v > late_interval_ms; });
+    std::printf(
+        "status refresh   %zu intervals of %d ms: mean %.1f ms, median %.1f, p99 %.1f, max %.1f; %ld over %.0f ms\n",
+        ms.size(), period_ms, sum / static_cast<double>(ms.size()), at(0.5), at(0.99), ms.back(), late,
+        late_interval_ms);
     for (const auto& [at, interval] : ticks.late) std::printf("                 late: %.0f ms at %.2f s\n", interval, at);
     std::printf("                 on time: %s\n", late == 0 ? "yes" : "no");
 }
