@@ -7,6 +7,7 @@ packages=(
   libjpeg62-turbo-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei xvfb xauth socat
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

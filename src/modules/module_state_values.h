@@ -12,7 +12,8 @@ namespace bms {
 template <typename ModuleState>
 void add_module_state_values(Program& p, std::initializer_list<std::pair<const char*, int ModuleState::*>> values) {
     for (auto [name, member] : values)
-        p.add_state_value(name, [&p, member] { return std::to_string(p.module_state<ModuleState>().*member); });
+        p.add_state_value(name,
+                          [&p, member = member] { return std::to_string(p.module_state<ModuleState>().*member); });
 }
 
 }  // namespace bms

@@ -125,7 +125,11 @@ bool parse_int(const std::string& s, long long& v) {
 
 class Run {
 public:
-    Run(std::string label, std::ostream& out) : path_(std::move(label)), out_(out) {}
+    Run(std::string label, std::ostream& out, std::int64_t clock_limit_ms)
+        : path_(std::move(label)), out_(out),
+          clock_limit_ms_(clock_limit_ms > 0 && clock_limit_ms < ui::HeadlessPlatform::clock_limit_ms
+                              ? clock_limit_ms
+                              : ui::HeadlessPlatform::clock_limit_ms) {}
     ~Run() {
         program_.reset();
         platform_.reset();
@@ -177,7 +181,7 @@ private:
 
     // The virtual clock stops short of the 64-bit limit so that its sums cannot overflow.
     bool fits_clock(long long ms) {
-        if (ms <= ui::HeadlessPlatform::clock_limit_ms - platform_->now_ms()) return true;
+        if (ms <= clock_limit_ms_ - platform_->now_ms()) return true;
         fail("time too large for the clock: " + std::to_string(ms) + " ms from " +
              std::to_string(platform_->now_ms()));
         return false;
@@ -566,6 +570,7 @@ private:
     std::string path_;
     std::ostream& out_;
     std::string dir_;
+    const std::int64_t clock_limit_ms_;
     int line_no_ = 0;
     int failures_ = 0;
     const Release* release_ = nullptr;
@@ -584,6 +589,16 @@ bool run_file(const std::string& path, std::ostream& out) {
     return run_script(path, in, out);
 }
 
-bool run_script(const std::string& label, std::istream& in, std::ostream& out) { return Run(label, out).run(in); }
+bool run_script(const std::string& label, std::istream& in, std::ostream& out, std::int64_t clock_limit_ms) {
+    return Run(label, out, clock_limit_ms).run(in);
+}
+
+bool read_scenario_line(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    std::vector<Token> tokens;
+    if (!tokenize(line, tokens, error)) return false;
+    words.clear();
+    for (Token& t : tokens) words.push_back(std::move(t.text));
+    return true;
+}
 
 }  // namespace bms::scenario
