@@ -57,7 +57,9 @@ struct EnvironmentRows {
 
     EnvironmentRows(ui::Window& w, const Program& p) {
         for (std::size_t e = 0; e < 8; ++e) {
-            const std::string prefix = "温湿度传感器" + std::to_string(sensor_of_entry(p, e));
+            // The rows keep the names of sensors 0 to 7 in every layout; the older layout shows
+            // sensor 8 in the first row.
+            const std::string prefix = "温湿度传感器" + std::to_string(e);
             rows[e] = {&w.control(prefix + "温度值标签"), &w.control(prefix + "湿度值标签"),
                        &w.control(prefix + "时间标签")};
         }
@@ -191,6 +193,12 @@ void install_environment_window(Program& program) {
         if (has_typed_row(p) && !newest_layout(p)) {
             w.control("读取传感器编号按钮").on_click = [&p] { read_older_start_number(p, older_start_number); };
             w.control("保存传感器编号按钮").on_click = [&p] { save_older_start_number(p, older_start_number); };
+        }
+        if (!newest_layout(p)) {
+            // The first row shows sensor 8 here: it answers to the names of row 8 as well.
+            w.control("温湿度传感器0编号标签").set_text("8#");
+            for (const char* part : {"编号标签", "图片框", "温度值标签", "湿度值标签", "湿度单位标签", "时间标签"})
+                w.add_alias(std::string("温湿度传感器8") + part, w.control(std::string("温湿度传感器0") + part));
         }
         w.on_created = [&p] { initialize_environment_window(p); };
     });

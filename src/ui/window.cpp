@@ -51,8 +51,14 @@ Timer& Window::add_timer(const std::string& name) {
 }
 
 Control* Window::find(std::string_view name) const {
-    auto it = controls_.find(name);
-    return it == controls_.end() ? nullptr : it->second.get();
+    if (auto it = controls_.find(name); it != controls_.end()) return it->second.get();
+    auto alias = aliases_.find(name);
+    return alias == aliases_.end() ? nullptr : alias->second;
+}
+
+void Window::add_alias(const std::string& alias, Control& control) {
+    if (find(alias)) throw std::runtime_error("window " + name_ + " already has a control " + alias);
+    aliases_.emplace(alias, &control);
 }
 
 Timer* Window::find_timer(std::string_view name) const {

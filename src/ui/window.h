@@ -46,6 +46,9 @@ public:
     void set_height(int v);
 
     Control& add_control(const std::string& name, ControlKind kind);
+    // A second name under which an existing control is found (a row that an older layout uses for
+    // another number, say); it is not a control of its own.
+    void add_alias(const std::string& alias, Control& control);
     Timer& add_timer(const std::string& name);
 
     // Lookup by window-definition name; nullptr when absent.
@@ -93,6 +96,7 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, std::unique_ptr<Control>, NameHash, std::equal_to<>> controls_;
+    std::unordered_map<std::string, Control*, NameHash, std::equal_to<>> aliases_;
     std::vector<Control*> order_;
     std::unordered_map<std::string, std::unique_ptr<Timer>, NameHash, std::equal_to<>> timers_;
     std::vector<Timer*> timer_order_;

@@ -53,8 +53,8 @@ TEST(FormLoader, RowPlacesNameControlsIndependentlyOfTheirNumbers) {
     Built newest("EnvironmentMonitorWindow", "20250101");
     EXPECT_EQ(newest.window->control("温湿度传感器0编号标签").text(), "0#");
     Built older("EnvironmentMonitorWindow", "20240830");
-    EXPECT_EQ(older.window->control("温湿度传感器8编号标签").top(), 34);
-    EXPECT_EQ(older.window->find("温湿度传感器0编号标签"), nullptr);
+    EXPECT_EQ(older.window->control("温湿度传感器0编号标签").top(), 34);
+    EXPECT_EQ(older.window->find("温湿度传感器8编号标签"), nullptr);
 }
 
 }  // namespace
