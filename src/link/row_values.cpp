@@ -57,6 +57,11 @@ std::optional<std::string> encode_field(const FieldRule& rule, const ui::Control
         case FieldInput::leading_number: {
             const double value = decimal_text_to_double(input.text());
             if (!std::isfinite(value)) return std::nullopt;
+            // The number itself must lie within the bounds (with the real tolerance), and so must
+            // the integer part that is sent: "0.99999995" would otherwise go out as 0.
+            const auto low = static_cast<double>(lowest_value(rule));
+            const auto high = static_cast<double>(highest_value(rule));
+            if (!real_at_least(value, low) || !real_at_least(high, value)) return std::nullopt;
             const double whole = std::trunc(value);
             if (whole < static_cast<double>(lowest_value(rule)) || whole > static_cast<double>(highest_value(rule)))
                 return std::nullopt;
