@@ -13,34 +13,20 @@
 #include "module_windows.h"
 #include "running_program.h"
 
+using bms::integration::add_language_rows;
 using bms::integration::check_window_pages;
-using bms::integration::open_by_button;
-using bms::integration::click;
+using bms::integration::Connected;
 using bms::integration::exchange_timeout_ms;
+using bms::integration::open_by_button;
 using bms::integration::RunningProgram;
 using bms::integration::Settings;
 using bms::integration::show_tab_page;
-using bms::integration::shown_and_settled;
-using bms::integration::Simulator;
+using bms::integration::u;
 using bms::integration::widget_named;
 
 namespace {
 
 constexpr int other_page = 4;  // of "总选择夹"
-
-QString u(const char* text) { return QString::fromUtf8(text); }
-
-// The program connected to a simulator, its language from the settings file ("1" Chinese).
-struct Connected {
-    Simulator sim;
-    std::unique_ptr<RunningProgram> run;
-    explicit Connected(const QString& dir, const std::string& language) : sim(dir, {"--tcp", "0", "--network", "direct"}) {
-        Settings settings;
-        settings.port = sim.listening_port();
-        settings.language = language;
-        run = std::make_unique<RunningProgram>(settings.text());
-    }
-};
 
 }  // namespace
 
@@ -50,27 +36,22 @@ class BilingualModuleWindowsTest : public QObject {
     QTemporaryDir work_;
 
 private slots:
-    void windows_in_both_languages_data() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("chinese") << "1" << "chinese";
-        QTest::newRow("english") << "0" << "english";
-    }
+    void windows_in_both_languages_data() { add_language_rows(); }
 
     void windows_in_both_languages() {
         QFETCH(QString, language);
         QFETCH(QString, name);
         const bool chinese = language == "1";
-        Connected c(work_.path(), language.toStdString());
+        Connected c(work_.path());
+        QVERIFY(c.connect(Settings::in_language(language)));
         RunningProgram& run = *c.run;
-        QVERIFY(shown_and_settled(run));
-        click(run, "通信按钮");
-        QTRY_COMPARE_WITH_TIMEOUT(run.state("bic_count_known"), std::string("1"), exchange_timeout_ms);
 
         // Environment: readings arrive once a second and their ages count; sensor 7 is never heard.
-        QWidget* env = open_by_button(run, "总选择夹", other_page, "打开环境温湿度窗口按钮", "EnvironmentMonitorWindow");
+        QWidget* env =
+            open_by_button(run, "总选择夹", other_page, "打开环境温湿度窗口按钮", "EnvironmentMonitorWindow");
         QVERIFY(env);
-        QCOMPARE(env->windowTitle(), chinese ? u("BMS系统环境湿度监测数据") : u("BMS Environmental humidity monitoring data"));
+        QCOMPARE(env->windowTitle(),
+                 chinese ? u("BMS系统环境湿度监测数据") : u("BMS Environmental humidity monitoring data"));
         auto* humidity = widget_named<QLabel>(env, "温湿度传感器1湿度值标签");
         auto* age = widget_named<QLabel>(env, "温湿度传感器1时间标签");
         auto* silent = widget_named<QLabel>(env, "温湿度传感器7时间标签");
@@ -110,14 +91,19 @@ private slots:
         QWidget* gps = open_by_button(run, "总选择夹", other_page, "打开定位信息窗口按钮", "PositionInfoWindow");
         QVERIFY(gps);
         QTest::mouseClick(widget_named<QAbstractButton>(gps, "持续读取GPS信息按钮"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(widget_named<QLabel>(gps, "纬度显示标签")->text().startsWith(chinese ? u("北纬：39.97") : u("North:39.97")),
+        QTRY_VERIFY_WITH_TIMEOUT(
+            widget_named<QLabel>(gps, "纬度显示标签")->text().startsWith(chinese ? u("北纬：39.97") : u("North:39.97")),
+            exchange_timeout_ms);
+        QTRY_VERIFY_WITH_TIMEOUT(widget_named<QLabel>(gps, "经度显示标签")
+                                     ->text()
+                                     .startsWith(chinese ? u("东经：116.33") : u("East:116.33")),
                                  exchange_timeout_ms);
-        QTRY_VERIFY_WITH_TIMEOUT(widget_named<QLabel>(gps, "经度显示标签")->text().startsWith(chinese ? u("东经：116.33") : u("East:116.33")),
+        QTRY_VERIFY_WITH_TIMEOUT(widget_named<QLabel>(gps, "卫星UTC时间显示标签")
+                                     ->text()
+                                     .startsWith(chinese ? u("时间： 12:") : u("Time: 12:")),
                                  exchange_timeout_ms);
-        QTRY_VERIFY_WITH_TIMEOUT(widget_named<QLabel>(gps, "卫星UTC时间显示标签")->text().startsWith(chinese ? u("时间： 12:") : u("Time: 12:")),
-                                 exchange_timeout_ms);
-        QTRY_COMPARE_WITH_TIMEOUT(widget_named<QLabel>(gps, "定位有效性显示标签")->text(), chinese ? u("有效") : u("Valid"),
-                                  exchange_timeout_ms);
+        QTRY_COMPARE_WITH_TIMEOUT(widget_named<QLabel>(gps, "定位有效性显示标签")->text(),
+                                  chinese ? u("有效") : u("Valid"), exchange_timeout_ms);
         check_window_pages(run, gps, "PositionInfoWindow", name);
     }
 };

@@ -3,47 +3,28 @@
 // the window's widgets at the operation delay, the simulator acknowledges and keeps them, and the
 // main window reads the working time back; the BIC window saves a reference for the BIC the main
 // window shows. Every caption of both windows is drawn whole, and each window is photographed.
-#include <QAbstractButton>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 
 #include "bms_simulator.h"
+#include "module_windows.h"
 #include "running_program.h"
 
-using bms::integration::captions_that_do_not_fit;
+using bms::integration::check_captions_and_save_screenshot;
 using bms::integration::click;
+using bms::integration::direct_tcp;
 using bms::integration::exchange_timeout_ms;
+using bms::integration::label_text;
+using bms::integration::open_by_button;
+using bms::integration::open_link;
+using bms::integration::press;
 using bms::integration::RunningProgram;
-using bms::integration::Settings;
 using bms::integration::show_tab_page;
-using bms::integration::shown_and_settled;
 using bms::integration::shown_text;
 using bms::integration::Simulator;
+using bms::integration::start_against;
+using bms::integration::type_into;
 using bms::integration::widget_named;
-
-namespace {
-
-void type_into(QWidget* view, const char* name, const QString& text) {
-    auto* edit = widget_named<QLineEdit>(view, name);
-    QVERIFY2(edit && edit->isVisible(), name);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-void press(QWidget* view, const char* name) {
-    auto* button = widget_named<QAbstractButton>(view, name);
-    QVERIFY2(button && button->isVisible() && button->isEnabled(), name);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-QString label_text(QWidget* view, const char* name) {
-    auto* label = widget_named<QLabel>(view, name);
-    return label ? label->text() : QStringLiteral("(no label)");
-}
-
-}  // namespace
 
 class CalibrationWindowsTest : public QObject {
     Q_OBJECT
@@ -52,32 +33,12 @@ class CalibrationWindowsTest : public QObject {
     std::unique_ptr<Simulator> sim_;
     std::unique_ptr<RunningProgram> run_;
 
-    QWidget* view_of(const char* window) {
-        ui::Window* w = run_->p().window(window);
-        return w ? run_->platform->view_of(*w) : nullptr;
-    }
-
-    void check_captions_and_photograph(QWidget* view, const QString& name) {
-        run_->platform->apply_pending_changes();
-        const QStringList cut = captions_that_do_not_fit(view);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
-        const QString path = QStringLiteral(BMS_SCREENSHOT_DIR "/%1.png").arg(name);
-        QVERIFY2(view->grab().save(path, "PNG"), qPrintable(path));
-    }
-
 private slots:
     void init() {
-        sim_ = std::make_unique<Simulator>(work_.path(), QStringList{"--tcp", "0", "--network", "direct"});
-        const int port = sim_->listening_port();
-        QVERIFY(port > 0);
-        Settings settings;
-        settings.port = port;
-        run_ = std::make_unique<RunningProgram>(
-            settings.text(), "20250101",
-            std::vector<std::pair<std::string, std::string>>{{"BMS_Factory.txt", "09A030\r\n"}});
-        QVERIFY(shown_and_settled(*run_));
-        click(*run_, "通信按钮");
-        QVERIFY(QTest::qWaitFor([this] { return run_->state("bic_count_known") == "1"; }, exchange_timeout_ms));
+        sim_ = std::make_unique<Simulator>(work_.path(), direct_tcp());
+        run_ = start_against(*sim_, {}, "20250101", {{"BMS_Factory.txt", "09A030\r\n"}});
+        QVERIFY(run_);
+        QVERIFY(open_link(*run_));
         QVERIFY(show_tab_page(widget_named<QTabWidget>(run_->main_view(), "总选择夹"), 2));
     }
 
@@ -87,12 +48,8 @@ private slots:
     }
 
     void one_key_writes_the_factory_rows() {
-        QVERIFY(show_tab_page(widget_named<QTabWidget>(run_->main_view(), "参数标定选择夹"), 0));
-        click(*run_, "打开出厂标定功能按钮");
-        QWidget* view = view_of("FactoryCalibrationWindow");
+        QWidget* view = open_by_button(*run_, "参数标定选择夹", 0, "打开出厂标定功能按钮", "FactoryCalibrationWindow");
         QVERIFY(view);
-        QTRY_VERIFY(view->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(view));
         type_into(view, "操作迟延时间编辑框", QStringLiteral("200"));
         type_into(view, "编号7至9位编辑框", QStringLiteral("001"));
         type_into(view, "标定累计工作时间编辑框", QStringLiteral("3600"));
@@ -110,7 +67,7 @@ private slots:
         QVERIFY(received.contains("T,05F5E100,6,09A03002,00000E10,FFFFFFFF,\r\n"));
         QVERIFY(received.contains("T,05F5E100,6,09A03004,000003E8,3F000000,\r\n"));
         QVERIFY(received.contains("T,05F5E100,6,09A03006,00000000,00000000,\r\n"));
-        check_captions_and_photograph(view, QStringLiteral("factory_calibration_window"));
+        check_captions_and_save_screenshot(*run_, view, QStringLiteral("factory_calibration_window"));
 
         // What the BMS keeps is what the counters page reads.
         QVERIFY(show_tab_page(widget_named<QTabWidget>(run_->main_view(), "总选择夹"), 1));
@@ -121,12 +78,8 @@ private slots:
     }
 
     void bic_reference_saved_for_the_shown_bic() {
-        QVERIFY(show_tab_page(widget_named<QTabWidget>(run_->main_view(), "BIC分项设置选择夹"), 1));
-        click(*run_, "BIC校准按钮");
-        QWidget* view = view_of("BicCalibrationWindow");
+        QWidget* view = open_by_button(*run_, "BIC分项设置选择夹", 1, "BIC校准按钮", "BicCalibrationWindow");
         QVERIFY(view);
-        QTRY_VERIFY(view->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(view));
         // The switch turns the cell view on; the window's ">" moves the main window to BIC 2.
         press(view, "切换至BIC单体查看按钮");
         press(view, "下一个BIC按钮");
@@ -141,7 +94,7 @@ private slots:
         QVERIFY(sim_->received().contains("T,05F5E100,6,09A02E02,0009C1FF,FFFFFFFF,\r\n"));
         press(view, "读BIC基准电压按钮");
         QTRY_COMPARE_WITH_TIMEOUT(label_text(view, "BIC基准电压显示标签"), QStringLiteral("2497"), exchange_timeout_ms);
-        check_captions_and_photograph(view, QStringLiteral("bic_calibration_window"));
+        check_captions_and_save_screenshot(*run_, view, QStringLiteral("bic_calibration_window"));
     }
 };
 

@@ -2,9 +2,6 @@
 // charger control module's page "GB/T直流充电", its settings read and saved through the buttons, edit
 // and combo boxes, the DC port's calibration and the charger's pause and resume, each checked on the
 // widgets against what the simulator keeps and received.
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 
@@ -12,41 +9,18 @@
 #include "running_program.h"
 
 using bms::integration::click;
-using bms::integration::exchange_timeout_ms;
+using bms::integration::direct_tcp;
+using bms::integration::expect_answer;
+using bms::integration::open_link;
+using bms::integration::pick_item;
 using bms::integration::RunningProgram;
-using bms::integration::Settings;
 using bms::integration::show_tab_page;
-using bms::integration::shown_and_settled;
 using bms::integration::shown_text;
 using bms::integration::Simulator;
+using bms::integration::start_against;
+using bms::integration::type_text;
+using bms::integration::u;
 using bms::integration::widget_named;
-
-namespace {
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-// The user types into an edit box, replacing what it held.
-void type_into(RunningProgram& run, const char* name, const QString& text) {
-    auto* edit = widget_named<QLineEdit>(run.main_view(), name);
-    QVERIFY2(edit && edit->isVisible(), name);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QCOMPARE(QString::fromStdString(run.p().main().control(name).text()), text);
-}
-
-// The user picks an item of a combo box with the arrow keys.
-void pick(RunningProgram& run, const char* name, int index) {
-    auto* combo = widget_named<QComboBox>(run.main_view(), name);
-    QVERIFY2(combo && combo->isVisible(), name);
-    combo->setFocus();
-    while (combo->currentIndex() < index) QTest::keyClick(combo, Qt::Key_Down);
-    while (combo->currentIndex() > index) QTest::keyClick(combo, Qt::Key_Up);
-    QCOMPARE(run.p().main().control(name).index(), index);
-}
-
-}  // namespace
 
 class ChargerControlTest : public QObject {
     Q_OBJECT
@@ -55,27 +29,14 @@ class ChargerControlTest : public QObject {
     std::unique_ptr<Simulator> sim_;
     std::unique_ptr<RunningProgram> run_;
 
-    // A click that writes "Wait" at once, then the module's answer on the label.
-    void expect_answer(const char* button, const char* label, const QString& answer) {
-        click(*run_, button);
-        QCOMPARE(run_->p().main().control(label).text(), std::string("Wait"));
-        QTRY_COMPARE_WITH_TIMEOUT(shown_text(*run_, label), answer, exchange_timeout_ms);
-    }
-
     QTabWidget* inner_tabs() const { return widget_named<QTabWidget>(run_->main_view(), "国标充电设置项目选择夹"); }
 
 private slots:
     void init() {
-        sim_ = std::make_unique<Simulator>(work_.path(), QStringList{"--tcp", "0", "--network", "direct"});
-        const int port = sim_->listening_port();
-        QVERIFY(port > 0);
-        Settings settings;
-        settings.port = port;
-        settings.network_mode = 1;  // Direct network
-        run_ = std::make_unique<RunningProgram>(settings.text());
-        QVERIFY(shown_and_settled(*run_));
-        click(*run_, "通信按钮");
-        QVERIFY(QTest::qWaitFor([this] { return run_->state("bic_count_known") == "1"; }, exchange_timeout_ms));
+        sim_ = std::make_unique<Simulator>(work_.path(), direct_tcp());
+        run_ = start_against(*sim_);
+        QVERIFY(run_);
+        QVERIFY(open_link(*run_));
         QWidget* view = run_->main_view();
         QVERIFY(show_tab_page(widget_named<QTabWidget>(view, "总选择夹"), 2));
         QVERIFY(show_tab_page(widget_named<QTabWidget>(view, "参数标定选择夹"), 8));
@@ -89,21 +50,21 @@ private slots:
     void settings_read_and_save() {
         QVERIFY(show_tab_page(inner_tabs(), 0));
         // An edit row: the simulator's value, then what the user saves, read back.
-        expect_answer("读报告给充电机最高的SOC按钮", "报告给充电机最高的SOC显示标签", u("95"));
-        type_into(*run_, "报告给充电机最高的SOC设定编辑框", u("80"));
-        expect_answer("保存报告给充电机最高的SOC按钮", "报告给充电机最高的SOC显示标签", u("Done"));
+        expect_answer(*run_, "读报告给充电机最高的SOC按钮", "报告给充电机最高的SOC显示标签", u("95"));
+        type_text(*run_, "报告给充电机最高的SOC设定编辑框", u("80"));
+        expect_answer(*run_, "保存报告给充电机最高的SOC按钮", "报告给充电机最高的SOC显示标签", u("Done"));
         QCOMPARE(run_->state("error_flag"), std::string("0"));
-        expect_answer("读报告给充电机最高的SOC按钮", "报告给充电机最高的SOC显示标签", u("80"));
+        expect_answer(*run_, "读报告给充电机最高的SOC按钮", "报告给充电机最高的SOC显示标签", u("80"));
 
         // A combo row: the item index travels, the reply names the source.
-        expect_answer("读测量电流值来源按钮", "测量电流值来源显示标签", u("独立的电流检测"));
-        pick(*run_, "测量电流值来源选择组合框", 2);
-        expect_answer("保存测量电流值来源按钮", "测量电流值来源显示标签", u("Done"));
-        expect_answer("读测量电流值来源按钮", "测量电流值来源显示标签", u("BMC测量值"));
+        expect_answer(*run_, "读测量电流值来源按钮", "测量电流值来源显示标签", u("独立的电流检测"));
+        pick_item(*run_, "测量电流值来源选择组合框", 2);
+        expect_answer(*run_, "保存测量电流值来源按钮", "测量电流值来源显示标签", u("Done"));
+        expect_answer(*run_, "读测量电流值来源按钮", "测量电流值来源显示标签", u("BMC测量值"));
         QVERIFY(sim_->received().contains("T,05F5E100,6,09A0FA12,0002FFFF,FFFFFFFF,\r\n"));
 
         // A value out of bounds is refused before anything goes out.
-        type_into(*run_, "报告给充电机最高的SOC设定编辑框", u("101"));
+        type_text(*run_, "报告给充电机最高的SOC设定编辑框", u("101"));
         click(*run_, "保存报告给充电机最高的SOC按钮");
         QCOMPARE(run_->state("error_flag"), std::string("1"));
         QCOMPARE(shown_text(*run_, "报告给充电机最高的SOC显示标签"), u("80"));
@@ -112,15 +73,15 @@ private slots:
 
     void dc_port_calibration() {
         QVERIFY(show_tab_page(inner_tabs(), 0));
-        expect_answer("直流充电口读电流量程按钮", "直流充电口电流量程显示标签", u("0.002"));
-        pick(*run_, "直流充电口模块型号选择组合框", 1);  // 40mV
-        type_into(*run_, "直流充电口电流传感器参数输入编辑框", u("0.6666666"));
-        expect_answer("直流充电口电流检测标定按钮", "直流充电口电流量程显示标签", u("Done"));
+        expect_answer(*run_, "直流充电口读电流量程按钮", "直流充电口电流量程显示标签", u("0.002"));
+        pick_item(*run_, "直流充电口模块型号选择组合框", 1);  // 40mV
+        type_text(*run_, "直流充电口电流传感器参数输入编辑框", u("0.6666666"));
+        expect_answer(*run_, "直流充电口电流检测标定按钮", "直流充电口电流量程显示标签", u("Done"));
         QVERIFY(sim_->received().contains("T,05F5E100,6,09A0FA1A,00FFFFFF,3A555701,\r\n"));
-        expect_answer("直流充电口读电流量程按钮", "直流充电口电流量程显示标签", u("0.001"));
-        type_into(*run_, "直流充电口电流传感器零位值编辑框", u("30000"));
-        expect_answer("直流充电口手动设置电流传感器零位按钮", "直流充电口电流传感器零位显示标签", u("Done"));
-        expect_answer("直流充电口读电流传感器零位按钮", "直流充电口电流传感器零位显示标签", u("30000"));
+        expect_answer(*run_, "直流充电口读电流量程按钮", "直流充电口电流量程显示标签", u("0.001"));
+        type_text(*run_, "直流充电口电流传感器零位值编辑框", u("30000"));
+        expect_answer(*run_, "直流充电口手动设置电流传感器零位按钮", "直流充电口电流传感器零位显示标签", u("Done"));
+        expect_answer(*run_, "直流充电口读电流传感器零位按钮", "直流充电口电流传感器零位显示标签", u("30000"));
 
         run_->platform->apply_pending_changes();
         const QString path =
@@ -130,12 +91,12 @@ private slots:
 
     void pause_and_resume() {
         QVERIFY(show_tab_page(inner_tabs(), 2));
-        expect_answer("读充电机报告当前暂停状态按钮", "充电机报告当前暂停状态显示标签", u("Continue"));
-        expect_answer("控制充电机暂停充电按钮", "充电机报告当前暂停状态显示标签", u("Done"));
-        expect_answer("读充电机报告当前暂停状态按钮", "充电机报告当前暂停状态显示标签", u("Pause"));
-        expect_answer("读充电机报告当前输出电流按钮", "充电机报告当前输出电流显示标签", u("0.0"));
-        expect_answer("控制充电机继续充电按钮", "充电机报告当前暂停状态显示标签", u("Done"));
-        expect_answer("读充电机报告当前暂停状态按钮", "充电机报告当前暂停状态显示标签", u("Continue"));
+        expect_answer(*run_, "读充电机报告当前暂停状态按钮", "充电机报告当前暂停状态显示标签", u("Continue"));
+        expect_answer(*run_, "控制充电机暂停充电按钮", "充电机报告当前暂停状态显示标签", u("Done"));
+        expect_answer(*run_, "读充电机报告当前暂停状态按钮", "充电机报告当前暂停状态显示标签", u("Pause"));
+        expect_answer(*run_, "读充电机报告当前输出电流按钮", "充电机报告当前输出电流显示标签", u("0.0"));
+        expect_answer(*run_, "控制充电机继续充电按钮", "充电机报告当前暂停状态显示标签", u("Done"));
+        expect_answer(*run_, "读充电机报告当前暂停状态按钮", "充电机报告当前暂停状态显示标签", u("Continue"));
     }
 };
 

@@ -2,27 +2,21 @@
 // simulator over TCP: each opened by its button on the main window's "Other" page, one register
 // read and saved through its widgets (the simulator keeps it), every caption drawn whole inside its
 // control, and a screenshot of the window in each language.
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QTabWidget>
 #include <QTest>
 
 #include "bms_simulator.h"
+#include "module_windows.h"
 #include "running_program.h"
 
-using bms::integration::captions_that_do_not_fit;
-using bms::integration::click;
+using bms::integration::check_captions_and_save_screenshot;
+using bms::integration::Connected;
 using bms::integration::exchange_timeout_ms;
-using bms::integration::missing_glyphs;
+using bms::integration::open_by_button;
+using bms::integration::read_save_read;
 using bms::integration::RunningProgram;
 using bms::integration::Settings;
-using bms::integration::show_tab_page;
-using bms::integration::shown_and_settled;
-using bms::integration::Simulator;
+using bms::integration::u;
 using bms::integration::widget_named;
 
 namespace {
@@ -49,7 +43,6 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");
         QTest::addColumn<QString>("message_lamp");  // lit by the module's status frames; empty: none
-        auto u = [](const char* text) { return QString::fromUtf8(text); };
         for (const char* language : {"1", "0"}) {
             const QString name = QString::fromLatin1(*language == '1' ? "chinese" : "english");
             QTest::newRow(qPrintable("MPPT installed count, " + name))
@@ -80,45 +73,23 @@ private slots:
         QFETCH(QString, saved);
         QFETCH(QString, message_lamp);
 
-        Simulator sim(work_.path(), {"--tcp", "0", "--network", "direct"});
-        const int port = sim.listening_port();
-        QVERIFY(port > 0);
-        Settings settings;
-        settings.port = port;
-        settings.language = language.toStdString();
-        RunningProgram run(settings.text());
-        QVERIFY(shown_and_settled(run));
-        click(run, "通信按钮");
-        QTRY_COMPARE_WITH_TIMEOUT(run.state("bic_count_known"), std::string("1"), exchange_timeout_ms);
+        Connected c(work_.path());
+        QVERIFY(c.connect(Settings::in_language(language)));
+        RunningProgram& run = *c.run;
 
-        QVERIFY(show_tab_page(widget_named<QTabWidget>(run.main_view(), "总选择夹"), other_page));
-        click(run, open_button.toUtf8().constData());
+        QWidget* view =
+            open_by_button(run, "总选择夹", other_page, open_button.toUtf8().constData(), window.toUtf8().constData());
+        QVERIFY2(view, qPrintable(window));
         ui::Window* model = run.p().window(window.toStdString());
-        QVERIFY2(model, qPrintable(window));
-        QWidget* view = run.platform->view_of(*model);
-        QVERIFY(view);
-        QTRY_VERIFY(view->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(view));
         QCOMPARE(view->windowTitle(), QString::fromStdString(model->title()));
 
         auto* label = widget_named<QLabel>(view, value_label);
-        auto* read = widget_named<QAbstractButton>(view, read_button);
-        auto* save = widget_named<QAbstractButton>(view, save_button);
-        auto* edit = widget_named<QLineEdit>(view, edit_box);
-        QVERIFY(label && read && save && edit);
+        QVERIFY(label);
         QCOMPARE(label->text(), QStringLiteral("*"));
 
         // Read what the simulator keeps, then save what the user types and read it back.
-        QTest::mouseClick(read, Qt::LeftButton);
-        QCOMPARE(model->control(value_label.toStdString()).text(), std::string("Wait"));
-        QTRY_COMPARE_WITH_TIMEOUT(label->text(), kept, exchange_timeout_ms);
-        edit->selectAll();
-        QTest::keyClicks(edit, typed);
-        QTest::mouseClick(save, Qt::LeftButton);
-        QCOMPARE(run.state("error_flag"), std::string("0"));
-        QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("Done"), exchange_timeout_ms);
-        QTest::mouseClick(read, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(label->text(), saved, exchange_timeout_ms);
+        read_save_read(run, view, {value_label, read_button, edit_box, save_button, kept, typed, saved},
+                       &model->control(value_label.toStdString()));
 
         // The charging modules report once a second: their message lamp lights.
         if (!message_lamp.isEmpty()) {
@@ -126,12 +97,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(lamp.bg(), ui::Colour{0x00FF00}, exchange_timeout_ms);
         }
 
-        run.platform->apply_pending_changes();
-        const QStringList cut = captions_that_do_not_fit(view);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
-        const QString path = QStringLiteral(BMS_SCREENSHOT_DIR "/%1_%2.png")
-                                 .arg(window, language == "1" ? QStringLiteral("chinese") : QStringLiteral("english"));
-        QVERIFY2(view->grab().save(path, "PNG"), qPrintable(path));
+        check_captions_and_save_screenshot(
+            run, view, window + "_" + (language == "1" ? QStringLiteral("chinese") : QStringLiteral("english")));
     }
 };
 

@@ -10,14 +10,14 @@
 #include "running_program.h"
 
 using bms::integration::click;
-using bms::integration::exchange_timeout_ms;
+using bms::integration::direct_tcp;
+using bms::integration::expect_answer;
+using bms::integration::open_link;
 using bms::integration::pick_item;
 using bms::integration::RunningProgram;
-using bms::integration::Settings;
 using bms::integration::show_tab_page;
-using bms::integration::shown_and_settled;
-using bms::integration::shown_text;
 using bms::integration::Simulator;
+using bms::integration::start_against;
 using bms::integration::type_text;
 using bms::integration::widget_named;
 
@@ -28,27 +28,14 @@ class DetectionCalibrationTest : public QObject {
     std::unique_ptr<Simulator> sim_;
     std::unique_ptr<RunningProgram> run_;
 
-    // A click that writes "Wait" at once, then the answer on the label.
-    void expect_answer(const char* button, const char* label, const QString& answer) {
-        click(*run_, button);
-        QCOMPARE(run_->p().main().control(label).text(), std::string("Wait"));
-        QTRY_COMPARE_WITH_TIMEOUT(shown_text(*run_, label), answer, exchange_timeout_ms);
-    }
-
     QCheckBox* box(const QString& name) const { return widget_named<QCheckBox>(run_->main_view(), name); }
 
 private slots:
     void init() {
-        sim_ = std::make_unique<Simulator>(work_.path(), QStringList{"--tcp", "0", "--network", "direct"});
-        const int port = sim_->listening_port();
-        QVERIFY(port > 0);
-        Settings settings;
-        settings.port = port;
-        settings.network_mode = 1;  // Direct network
-        run_ = std::make_unique<RunningProgram>(settings.text());
-        QVERIFY(shown_and_settled(*run_));
-        click(*run_, "通信按钮");
-        QVERIFY(QTest::qWaitFor([this] { return run_->state("bic_count_known") == "1"; }, exchange_timeout_ms));
+        sim_ = std::make_unique<Simulator>(work_.path(), direct_tcp());
+        run_ = start_against(*sim_);
+        QVERIFY(run_);
+        QVERIFY(open_link(*run_));
         QVERIFY(show_tab_page(widget_named<QTabWidget>(run_->main_view(), "总选择夹"), 2));
     }
 
@@ -59,20 +46,20 @@ private slots:
 
     void current_calibrated_by_method_1_and_read_back() {
         QVERIFY(show_tab_page(widget_named<QTabWidget>(run_->main_view(), "参数标定选择夹"), 4));
-        expect_answer("读总电流量程按钮", "总电流量程显示标签", QStringLiteral("0.763"));
+        expect_answer(*run_, "读总电流量程按钮", "总电流量程显示标签", QStringLiteral("0.763"));
 
         // 400 A/mV on a 40 mV input: 400 * 40 / 32767 = 0.488296.
         pick_item(*run_, "BMC型号选择组合框", 1);
         type_text(*run_, "电流传感器参数输入编辑框", QStringLiteral("400"));
-        expect_answer("电流检测标定按钮", "总电流量程显示标签", QStringLiteral("Done"));
+        expect_answer(*run_, "电流检测标定按钮", "总电流量程显示标签", QStringLiteral("Done"));
         QCOMPARE(run_->state("error_flag"), std::string("0"));
         QVERIFY(sim_->received().contains("T,05F5E100,6,09A0011E,00FFFFFF,3EFA01EF,\r\n"));
-        expect_answer("读总电流量程按钮", "总电流量程显示标签", QStringLiteral("0.488"));
+        expect_answer(*run_, "读总电流量程按钮", "总电流量程显示标签", QStringLiteral("0.488"));
 
         // Method 2, 10 % up: the simulator multiplies what it keeps.
         pick_item(*run_, "总电流步进标定选择组合框", 3);
-        expect_answer("总电流检测步进微调加大按钮", "总电流量程显示标签", QStringLiteral("Done"));
-        expect_answer("读总电流量程按钮", "总电流量程显示标签", QStringLiteral("0.537"));
+        expect_answer(*run_, "总电流检测步进微调加大按钮", "总电流量程显示标签", QStringLiteral("Done"));
+        expect_answer(*run_, "读总电流量程按钮", "总电流量程显示标签", QStringLiteral("0.537"));
 
         run_->platform->apply_pending_changes();
         const QString path =
@@ -91,10 +78,10 @@ private slots:
         // Channels 1 and 3 masked: mask 0005 to BIC 2 only.
         click(*run_, "电压通道写入选择框1");
         click(*run_, "电压通道写入选择框3");
-        expect_answer("保存BIC电压通道屏蔽设置按钮", "读写电压通道设置提示信息标签", QStringLiteral("Done"));
+        expect_answer(*run_, "保存BIC电压通道屏蔽设置按钮", "读写电压通道设置提示信息标签", QStringLiteral("Done"));
         QVERIFY(sim_->received().contains("T,05F5E100,6,09A02402,010200FF,0005FFFF,\r\n"));
 
-        expect_answer("读取BIC电压通道屏蔽设置按钮", "读写电压通道设置提示信息标签", QStringLiteral("Done"));
+        expect_answer(*run_, "读取BIC电压通道屏蔽设置按钮", "读写电压通道设置提示信息标签", QStringLiteral("Done"));
         for (int channel = 1; channel <= 15; ++channel) {
             QCheckBox* status = box(QString::fromUtf8("电压通道设置状态选择框%1").arg(channel));
             QVERIFY(status);
@@ -108,7 +95,7 @@ private slots:
 
         // Another BIC still reports no mask.
         type_text(*run_, "指定BIC地址编辑框", QStringLiteral("1"));
-        expect_answer("读取BIC电压通道屏蔽设置按钮", "读写电压通道设置提示信息标签", QStringLiteral("Done"));
+        expect_answer(*run_, "读取BIC电压通道屏蔽设置按钮", "读写电压通道设置提示信息标签", QStringLiteral("Done"));
         QTRY_VERIFY(box(QString::fromUtf8("电压通道设置状态选择框1"))->isChecked());
         QVERIFY(box(QString::fromUtf8("电压通道设置状态选择框3"))->isChecked());
     }

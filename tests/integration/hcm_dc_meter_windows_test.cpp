@@ -15,15 +15,19 @@
 #include "module_windows.h"
 #include "running_program.h"
 
+using bms::integration::add_language_rows;
 using bms::integration::check_window_pages;
 using bms::integration::click;
+using bms::integration::Connected;
 using bms::integration::exchange_timeout_ms;
+using bms::integration::label_text;
 using bms::integration::open_by_button;
+using bms::integration::press;
 using bms::integration::RunningProgram;
 using bms::integration::Settings;
 using bms::integration::show_tab_page;
-using bms::integration::shown_and_settled;
-using bms::integration::Simulator;
+using bms::integration::type_into;
+using bms::integration::u;
 using bms::integration::widget_named;
 
 namespace {
@@ -31,39 +35,6 @@ namespace {
 // Where the open buttons are: a page of "参数标定选择夹" (inside "参数标定"), and the "Other" page.
 constexpr std::pair<const char*, int> hcm_button_page{"参数标定选择夹", 2};
 constexpr std::pair<const char*, int> other_page{"总选择夹", 4};
-
-QString u(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-struct Connected {
-    Simulator sim;
-    std::unique_ptr<RunningProgram> run;
-    Connected(const QString& dir, const std::string& language) : sim(dir, {"--tcp", "0", "--network", "direct"}) {
-        Settings settings;
-        settings.port = sim.listening_port();
-        settings.language = language;
-        run = std::make_unique<RunningProgram>(settings.text());
-    }
-};
-
-void type_into(QWidget* view, const char* name, const QString& text) {
-    auto* edit = widget_named<QLineEdit>(view, u(name));
-    QVERIFY2(edit && edit->isVisible() && edit->isEnabled(), name);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-void press(QWidget* view, const char* name) {
-    auto* button = widget_named<QAbstractButton>(view, u(name));
-    QVERIFY2(button && button->isVisible() && button->isEnabled(), name);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-QString label_text(QWidget* view, const char* name) {
-    auto* label = widget_named<QLabel>(view, u(name));
-    return label ? label->text() : QStringLiteral("(no label)");
-}
 
 }  // namespace
 
@@ -73,22 +44,15 @@ class HcmDcMeterWindowsTest : public QObject {
     QTemporaryDir work_;
 
 private slots:
-    void heating_cooling_window_in_both_languages_data() {
-        QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("chinese") << "1"
-                                 << "chinese";
-        QTest::newRow("english") << "0"
-                                 << "english";
-    }
+    void heating_cooling_window_in_both_languages_data() { add_language_rows(); }
 
     void heating_cooling_window_in_both_languages() {
         QFETCH(QString, language);
         QFETCH(QString, name);
         const bool chinese = language == "1";
-        Connected c(work_.path(), language.toStdString());
+        Connected c(work_.path());
+        QVERIFY(c.start(Settings::in_language(language)));
         RunningProgram& run = *c.run;
-        QVERIFY(shown_and_settled(run));
         click(run, "通信按钮");
         // The module's status frame comes once a second, window open or not: its age stays low.
         QTest::qWait(2500);
@@ -119,11 +83,9 @@ private slots:
     }
 
     void dc_meter_clear_and_close_during_waits() {
-        Connected c(work_.path(), "1");
+        Connected c(work_.path());
+        QVERIFY(c.connect());
         RunningProgram& run = *c.run;
-        QVERIFY(shown_and_settled(run));
-        click(run, "通信按钮");
-        QTRY_COMPARE_WITH_TIMEOUT(run.state("bic_count_known"), std::string("1"), exchange_timeout_ms);
 
         QWidget* dc =
             open_by_button(run, u(other_page.first), other_page.second, "打开直流电能表信息窗口按钮", "DcMeterWindow");

@@ -11,58 +11,25 @@
 #include <QTest>
 
 #include "bms_simulator.h"
+#include "module_windows.h"
 #include "running_program.h"
 #include "ui/qt/lamp_widget.h"
 
-using bms::integration::click;
+using bms::integration::Connected;
 using bms::integration::exchange_timeout_ms;
-using bms::integration::RunningProgram;
+using bms::integration::label_text;
+using bms::integration::open_by_button;
+using bms::integration::read_save_read;
 using bms::integration::Settings;
 using bms::integration::show_tab_page;
-using bms::integration::shown_and_settled;
-using bms::integration::Simulator;
 using bms::integration::widget_named;
 
 namespace {
 
-// The program of a release connected to the simulator in Direct network.
-struct Session {
-    Simulator sim;
-    std::unique_ptr<RunningProgram> run;
-    explicit Session(const QString& dir) : sim(dir, QStringList{"--tcp", "0", "--network", "direct"}) {}
-    bool connect(const char* version) {
-        const int port = sim.listening_port();
-        if (port <= 0) return false;
-        Settings settings;
-        settings.port = port;
-        settings.network_mode = 1;
-        settings.language = "0";
-        run = std::make_unique<RunningProgram>(settings.text(), version);
-        if (!shown_and_settled(*run)) return false;
-        click(*run, "通信按钮");
-        return QTest::qWaitFor([this] { return run->state("bic_count_known") == "1"; }, exchange_timeout_ms);
-    }
-    // Opens a module window with its MainWindow button (on the given page of the given tab set).
-    QWidget* open(const char* tabs, int page, const char* button, const char* window) {
-        QWidget* main = run->main_view();
-        if (!show_tab_page(widget_named<QTabWidget>(main, tabs), page)) {
-            qWarning("tab page %d of %s not shown", page, tabs);
-            return nullptr;
-        }
-        click(*run, button);
-        ui::Window* w = run->p().window(window);
-        if (!w) {
-            qWarning("%s did not open", window);
-            return nullptr;
-        }
-        QWidget* view = run->platform->view_of(*w);
-        if (!view || !QTest::qWaitFor([view] { return view->isVisible(); }, 2000)) {
-            qWarning("%s is not on screen", window);
-            return nullptr;
-        }
-        run->platform->apply_pending_changes();
-        return view;
-    }
+// The program of a release connected to the simulator, in English.
+struct Session : Connected {
+    using Connected::Connected;
+    bool connect(const char* version) { return Connected::connect(Settings::in_language("0"), version); }
 };
 
 // "control: text" for every visible label, button and group caption wider than its control.
@@ -93,30 +60,6 @@ void save_screenshot(QWidget* view, const QString& name) {
     QVERIFY2(view->grab().save(path, "PNG"), qPrintable(path));
 }
 
-// Reads a register with its Read button, saves what the user types with its Save button ("Done"),
-// and reads the saved value back.
-void read_save_read(QWidget* view, const char* label, const char* read, const char* edit, const char* save,
-                    const QString& kept, const QString& typed, const QString& saved) {
-    auto* label_widget = widget_named<QLabel>(view, label);
-    auto* read_button = widget_named<QAbstractButton>(view, read);
-    auto* edit_box = widget_named<QLineEdit>(view, edit);
-    auto* save_button = widget_named<QAbstractButton>(view, save);
-    QVERIFY(label_widget && read_button && edit_box && save_button);
-    QTest::mouseClick(read_button, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(label_widget->text(), kept, exchange_timeout_ms);
-    edit_box->selectAll();
-    QTest::keyClicks(edit_box, typed);
-    QTest::mouseClick(save_button, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(label_widget->text(), QStringLiteral("Done"), exchange_timeout_ms);
-    QTest::mouseClick(read_button, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(label_widget->text(), saved, exchange_timeout_ms);
-}
-
-QString label_text(QWidget* view, const char* name) {
-    auto* label = widget_named<QLabel>(view, name);
-    return label ? label->text() : QStringLiteral("(no label)");
-}
-
 }  // namespace
 
 class PowerAndInsulationWindowsTest : public QObject {
@@ -128,10 +71,11 @@ private slots:
     void pcs_window_against_the_simulator() {
         Session session(work_.path());
         QVERIFY(session.connect("20250101"));
-        QWidget* view = session.open("总选择夹", 4, "打开PCS设置窗口按钮", "PcsSettingsWindow");
+        QWidget* view = open_by_button(*session.run, "总选择夹", 4, "打开PCS设置窗口按钮", "PcsSettingsWindow");
         QVERIFY(view);
-        read_save_read(view, "PCS安装数量数值显示标签", "读取PCS安装数量按钮", "PCS安装数量设置编辑框",
-                       "保存PCS安装数量按钮", "1", "3", "3");
+        read_save_read(*session.run, view,
+                       {"PCS安装数量数值显示标签", "读取PCS安装数量按钮", "PCS安装数量设置编辑框",
+                        "保存PCS安装数量按钮", "1", "3", "3"});
         // The EMS's command to the PCS, once a second on the bus; the status frame lights the lamp.
         QTRY_VERIFY_WITH_TIMEOUT(
             label_text(view, "PCS受控状态显示标签").startsWith(QString::fromUtf8("PCS控制目标：并网，模式2，")),
@@ -146,11 +90,12 @@ private slots:
     void ems_window_against_the_simulator() {
         Session session(work_.path());
         QVERIFY(session.connect("20250101"));
-        QWidget* view = session.open("总选择夹", 4, "打开EMS设置窗口按钮", "EmsSettingsWindow");
+        QWidget* view = open_by_button(*session.run, "总选择夹", 4, "打开EMS设置窗口按钮", "EmsSettingsWindow");
         QVERIFY(view);
-        read_save_read(view, "调节全局最大放电功率数值显示标签", "读取全局调节最大放电功率按钮",
-                       "调节全局最大放电功率设置编辑框", "保存全局调节最大放电功率按钮", "100000.0", "25000",
-                       "25000.0");
+        read_save_read(
+            *session.run, view,
+            {"调节全局最大放电功率数值显示标签", "读取全局调节最大放电功率按钮", "调节全局最大放电功率设置编辑框",
+             "保存全局调节最大放电功率按钮", "100000.0", "25000", "25000.0"});
         // A working mode chosen in the combo box and saved, then read back.
         auto* mode = widget_named<QComboBox>(view, "并网工作模式选择组合框");
         QVERIFY(mode);
@@ -189,7 +134,8 @@ private slots:
         QFETCH(QByteArray, version);
         Session session(work_.path());
         QVERIFY(session.connect(version.constData()));
-        QWidget* view = session.open("参数标定选择夹", 7, "漏电检测模块详情按钮", "InsulationMonitorWindow");
+        QWidget* view =
+            open_by_button(*session.run, "参数标定选择夹", 7, "漏电检测模块详情按钮", "InsulationMonitorWindow");
         QVERIFY(view);
         // "Start Read": both labels wait for the next live report.
         QTest::mouseClick(widget_named<QAbstractButton>(view, "读取按钮"), Qt::LeftButton);
@@ -199,8 +145,9 @@ private slots:
         const ui::Window& w = *session.run->p().window("InsulationMonitorWindow");
         QCOMPARE(w.control("一般漏电指示灯").fill(), 0xFFFFFFu);
         // A warning value below the measured current makes the module report a general leakage.
-        read_save_read(view, "漏电预警值数值标签", "读取漏电预警值按钮", "漏电预警值设置编辑框", "保存漏电预警值按钮",
-                       "30.0", "1", "1.0");
+        read_save_read(*session.run, view,
+                       {"漏电预警值数值标签", "读取漏电预警值按钮", "漏电预警值设置编辑框", "保存漏电预警值按钮",
+                        "30.0", "1", "1.0"});
         QTRY_COMPARE_WITH_TIMEOUT(w.control("一般漏电指示灯").fill(), 0x0000FFu, exchange_timeout_ms);
         QCOMPARE(w.control("严重漏电指示灯").fill(), 0xFFFFFFu);
         QTest::mouseClick(widget_named<QAbstractButton>(view, "读取固件版本值按钮"), Qt::LeftButton);

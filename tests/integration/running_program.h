@@ -25,6 +25,11 @@
 
 namespace bms::integration {
 
+// Control names and captions are written in UTF-8.
+inline QString u(const char* text) {
+    return QString::fromUtf8(text);
+}
+
 // bms_user.txt fields: server, port, password, BMC number, language ("1" Chinese, "0" English),
 // serial port item, network mode item (0 Remote, 1 Direct), link ("0" serial, "1" network).
 struct Settings {
@@ -36,6 +41,11 @@ struct Settings {
     int serial_item = 3;
     int network_mode = 1;
     std::string link = "1";
+    static Settings in_language(const QString& field) {
+        Settings settings;
+        settings.language = field.toStdString();
+        return settings;
+    }
     std::string text() const {
         return server + "," + std::to_string(port) + "," + password + "," + bmc + "," + language + "," +
                std::to_string(serial_item) + "," + std::to_string(network_mode) + "," + link + ",";
@@ -120,6 +130,17 @@ inline bool show_tab_page(QTabWidget* tabs, int page) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, rect.center());
     return QTest::qWaitFor([tabs, page] { return tabs->currentIndex() == page && tabs->widget(page)->isVisible(); },
                            2000);
+}
+
+// The rows of a test run once in each language: "language" the settings field, "name" the one its
+// screenshots carry.
+inline void add_language_rows() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("chinese") << "1"
+                             << "chinese";
+    QTest::newRow("english") << "0"
+                             << "english";
 }
 
 // The main window is on screen and shows everything the start-up did.

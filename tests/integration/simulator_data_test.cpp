@@ -13,13 +13,13 @@
 #include "running_program.h"
 
 using bms::integration::click;
+using bms::integration::Connected;
 using bms::integration::exchange_timeout_ms;
 using bms::integration::RunningProgram;
-using bms::integration::Settings;
 using bms::integration::show_tab_page;
-using bms::integration::shown_and_settled;
 using bms::integration::shown_text;
 using bms::integration::Simulator;
+using bms::integration::u;
 using bms::integration::widget_named;
 
 namespace {
@@ -88,26 +88,6 @@ QStringList cell_table_differences(RunningProgram& run, const Simulator& sim, in
     return differences;
 }
 
-// The program connected to a simulator in Direct network, its first polls answered.
-struct Session {
-    Simulator sim;
-    std::unique_ptr<RunningProgram> run;
-    explicit Session(const QString& dir, QStringList simulator_arguments = {})
-        : sim(dir, QStringList{"--tcp", "0", "--network", "direct"} + simulator_arguments) {}
-    // False (with the test failed) when the link did not come up.
-    bool connect() {
-        const int port = sim.listening_port();
-        if (port <= 0) return false;
-        Settings settings;
-        settings.port = port;
-        settings.network_mode = 1;  // Direct network
-        run = std::make_unique<RunningProgram>(settings.text());
-        if (!shown_and_settled(*run)) return false;
-        click(*run, "通信按钮");
-        return QTest::qWaitFor([this] { return run->state("bic_count_known") == "1"; }, exchange_timeout_ms);
-    }
-};
-
 }  // namespace
 
 class SimulatorDataTest : public QObject {
@@ -117,7 +97,7 @@ class SimulatorDataTest : public QObject {
 
 private slots:
     void monitoring_tab_shows_live_values() {
-        Session session(work_.path());
+        Connected session(work_.path());
         QVERIFY(session.connect());
         RunningProgram& run = *session.run;
         QWidget* view = run.main_view();
@@ -198,7 +178,6 @@ private slots:
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");
-        auto u = [](const char* text) { return QString::fromUtf8(text); };
         QTest::newRow("single value: max limit voltage")
             << 1 << u("读最高极限电压按钮") << u("最高极限电压显示标签") << u("最高极限电压设定编辑框")
             << u("保存最高极限电压按钮") << u("3750") << u("3800") << u("3800");
@@ -219,7 +198,7 @@ private slots:
         QFETCH(QString, kept);
         QFETCH(QString, typed);
         QFETCH(QString, saved);
-        Session session(work_.path());
+        Connected session(work_.path());
         QVERIFY(session.connect());
         RunningProgram& run = *session.run;
         QWidget* view = run.main_view();
@@ -254,8 +233,8 @@ private slots:
 
     void cell_table_follows_bic_navigation() {
         constexpr int cells = 12, sensors = 6;  // fewer than the table's 16 and 8: the rest show "*"
-        Session session(work_.path(),
-                        {"--cells", QString::number(cells), "--sensors", QString::number(sensors), "--log"});
+        Connected session(work_.path(),
+                          {"--cells", QString::number(cells), "--sensors", QString::number(sensors), "--log"});
         QVERIFY(session.connect());
         RunningProgram& run = *session.run;
         QWidget* cell_box = widget_named(run.main_view(), "读取单体信息选择框");
