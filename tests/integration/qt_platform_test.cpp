@@ -10,9 +10,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QProcess>
 #include <QSerialPort>
 #include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -21,6 +25,7 @@
 
 #include "ui/qt/qt_serial_port.h"
 #include "ui/qt/qt_tcp_client.h"
+#include "ui/qt/window_view.h"
 #include "ui/timer.h"
 #include "ui/window.h"
 
@@ -120,6 +125,43 @@ private:
     QProcess socat_;
 };
 
+// A window of two tab sets: "outer" shows page 0; "far" is on its page 1, "inner" on its page 2
+// holds "deep" on its page 1. Both are changed before their pages ever came up.
+struct PagedWindow {
+    explicit PagedWindow(ui::Platform& platform) : w(platform, "PagedWindow") {
+        w.set_width(416);
+        w.set_height(339);
+        ui::Control& outer = w.add_control("outer", ui::ControlKind::tabs);
+        outer.set_geometry(0, 0, 400, 300);
+        for (int page = 0; page < 3; ++page) outer.set_page_text(page, "P" + std::to_string(page));
+        ui::Control& far = w.add_control("far", ui::ControlKind::label);
+        far.parent = "outer";
+        far.page = 1;
+        far.set_geometry(10, 10, 100, 20);
+        ui::Control& inner = w.add_control("inner", ui::ControlKind::tabs);
+        inner.parent = "outer";
+        inner.page = 2;
+        inner.set_geometry(10, 10, 300, 200);
+        inner.set_page_text(0, "I0");
+        inner.set_page_text(1, "I1");
+        ui::Control& deep = w.add_control("deep", ui::ControlKind::check);
+        deep.parent = "inner";
+        deep.page = 1;
+        deep.set_geometry(10, 10, 100, 20);
+    }
+    void change_hidden_controls() {
+        ui::Control& far = *w.find("far");
+        far.set_text("changed");
+        far.set_enabled(false);
+        far.set_fg(0x0000FF);
+        ui::Control& deep = *w.find("deep");
+        deep.set_text("deep one");
+        deep.set_checked(true);
+        deep.set_visible(false);
+    }
+    ui::Window w;
+};
+
 }  // namespace
 
 class QtPlatformTest : public QObject {
@@ -155,6 +197,75 @@ private slots:
         QVERIFY(places.back().top() > places.front().top());  // a second row
         QVERIFY(places[1].left() > places[0].left());         // left to right within a row
         QCOMPARE(view->findChild<QWidget*>(QStringLiteral("placed"))->geometry(), QRect(150, 170, 40, 20));
+        platform_->window_closing(w);
+    }
+
+    void widgets_of_a_tab_page_are_made_when_it_first_comes_up() {
+        PagedWindow paged(*platform_);
+        ui::Window& w = paged.w;
+        platform_->window_opened(w);
+        platform_->apply_pending_changes();
+        QWidget* view = platform_->view_of(w);
+        QVERIFY(view && view->findChild<QWidget*>(QStringLiteral("outer")));
+        QTRY_VERIFY(view->isVisible());
+        QTest::qWait(50);  // a paint and idle events make nothing of pages not shown
+        QVERIFY(!view->findChild<QWidget*>(QStringLiteral("far")));
+        QVERIFY(!view->findChild<QWidget*>(QStringLiteral("inner")));
+        paged.change_hidden_controls();
+        platform_->apply_pending_changes();
+        QVERIFY(!view->findChild<QWidget*>(QStringLiteral("far")));
+
+        w.find("outer")->set_index(1);  // the program turns to the page
+        platform_->apply_pending_changes();
+        auto* far = view->findChild<QLabel*>(QStringLiteral("far"));
+        QVERIFY(far);
+        QCOMPARE(far->text(), QStringLiteral("changed"));
+        QVERIFY(!far->isEnabled());
+        QCOMPARE(far->palette().color(QPalette::Active, QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(far->isVisible());
+        QVERIFY(!view->findChild<QWidget*>(QStringLiteral("inner")));
+
+        // The user's click on a tab: its page is made before the program hears of the change.
+        auto* outer = view->findChild<QTabWidget*>(QStringLiteral("outer"));
+        QTabBar* bar = outer->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        QCOMPARE(w.find("outer")->index(), 2);
+        auto* inner = view->findChild<QTabWidget*>(QStringLiteral("inner"));
+        QVERIFY(inner && inner->isVisible());
+        QVERIFY(!view->findChild<QWidget*>(QStringLiteral("deep")));  // on the inner set's page not shown
+        w.find("inner")->set_index(1);
+        platform_->apply_pending_changes();
+        auto* deep = view->findChild<QCheckBox*>(QStringLiteral("deep"));
+        QVERIFY(deep);
+        QCOMPARE(deep->text(), QStringLiteral("deep one"));
+        QVERIFY(deep->isChecked());
+        QVERIFY(!deep->isVisible());
+        platform_->window_closing(w);
+    }
+
+    void all_pages_made_on_request_carry_the_model_state() {
+        PagedWindow paged(*platform_);
+        ui::Window& w = paged.w;
+        platform_->window_opened(w);
+        platform_->apply_pending_changes();
+        paged.change_hidden_controls();
+        auto* view = dynamic_cast<ui::WindowView*>(platform_->view_of(w));
+        QVERIFY(view);
+        view->create_all_pages();
+        auto* far = view->findChild<QLabel*>(QStringLiteral("far"));
+        auto* deep = view->findChild<QCheckBox*>(QStringLiteral("deep"));
+        QVERIFY(far && deep);
+        QCOMPARE(far->text(), QStringLiteral("changed"));
+        QVERIFY(!far->isEnabled());
+        QVERIFY(deep->isChecked());
+        QVERIFY(deep->isHidden());
+        // Pages made now still follow the model, and turning to them shows them as they are.
+        w.find("far")->set_text("later");
+        w.find("outer")->set_index(1);
+        platform_->apply_pending_changes();
+        QCOMPARE(far->text(), QStringLiteral("later"));
+        QVERIFY(far->isVisible());
+        QCOMPARE(view->findChildren<QLabel*>(QStringLiteral("far")).size(), 1);
         platform_->window_closing(w);
     }
 

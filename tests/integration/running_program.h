@@ -96,6 +96,7 @@ template <typename W = QWidget>
 W* widget_named(QWidget* window, const QString& name) {
     W* found = nullptr;
     int count = 0;
+    create_all_pages(window);
     for (QWidget* w : window->findChildren<QWidget*>())
         if (w->accessibleDescription() == name) {
             found = dynamic_cast<W*>(w);

@@ -191,7 +191,7 @@ void WindowView::build(const std::vector<Control*>& controls) {
     std::vector<Control*> built;
     for (Control* c : controls) {
         if (views_.count(c)) continue;  // built as the container of an earlier one
-        if (!painted_)
+        if (!all_pages_)
             if (const auto page = hidden_page_of(*c)) {
                 unbuilt_pages_[*page].push_back(c);
                 continue;
@@ -210,11 +210,6 @@ void WindowView::build(const std::vector<Control*>& controls) {
 
 void WindowView::build_shown_pages() {
     if (!window_ || unbuilt_pages_.empty()) return;
-    if (painted_) {
-        unbuilt_pages_.clear();
-        build(window_->controls());
-        return;
-    }
     for (bool more = true; more;) {
         more = false;
         for (auto it = unbuilt_pages_.begin(); it != unbuilt_pages_.end(); ++it) {
@@ -229,6 +224,13 @@ void WindowView::build_shown_pages() {
             break;
         }
     }
+}
+
+void WindowView::create_all_pages() {
+    all_pages_ = true;
+    if (!window_ || unbuilt_pages_.empty()) return;
+    unbuilt_pages_.clear();
+    build(window_->controls());
 }
 
 bool WindowView::eventFilter(QObject* watched, QEvent* event) {
@@ -314,14 +316,6 @@ void WindowView::apply_window() {
     applied_height_ = w.height();
     move(w.left(), w.top());
     resize(std::max(1, w.width() - frame_extra_width), std::max(1, w.height() - frame_extra_height));
-}
-
-void WindowView::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    if (painted_) return;
-    painted_ = true;
-    // The pages not shown yet get their widgets right after the window is on screen.
-    if (!unbuilt_pages_.empty()) QTimer::singleShot(0, this, [this] { build_shown_pages(); });
 }
 
 void WindowView::closeEvent(QCloseEvent* event) {

@@ -30,6 +30,9 @@ public:
     void detach();
     // Puts every pending model change on the widgets now; shows the window the first time.
     void apply_changes();
+    // Makes the widgets of every tab page not shown yet, with the model's state; for whatever looks
+    // widgets up across all pages.
+    void create_all_pages();
 
     // WindowObserver: only marks what changed; the widgets follow at the next update.
     void window_changed(Window& window) override;
@@ -39,7 +42,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -49,8 +51,7 @@ private:
     // The tab page (tab set, page) a control is on that is not shown now, innermost first; none
     // for a control on shown pages only.
     std::optional<std::pair<const Control*, int>> hidden_page_of(const Control& control) const;
-    // Builds the controls of every tab page that has come up since, with their state and places;
-    // after the window's first paint, those of every page.
+    // Builds the controls of every tab page that has come up since, with their state and places.
     void build_shown_pages();
     void build(const std::vector<Control*>& controls);
     void lay_out_unplaced_controls(const std::vector<Control*>& controls);
@@ -66,15 +67,14 @@ private:
     std::map<const Control*, std::unique_ptr<ControlView>> views_;
     std::map<const QObject*, ControlView*> by_widget_;
     std::map<std::string, QButtonGroup*> radio_groups_;
-    // The controls of tab pages not shown yet, in window order: their widgets are made once the
-    // window has first been painted (or when the page comes up before), so a window with many
-    // pages is on screen sooner.
+    // The controls of tab pages not shown yet, in window order: their widgets are made when their
+    // page first comes up, so a window with many pages is on screen sooner.
     std::map<std::pair<const Control*, int>, std::vector<Control*>> unbuilt_pages_;
     std::map<QWidget*, class FlowLayout*> layouts_;
     std::vector<ControlView*> dirty_;
     bool window_dirty_ = true;
     bool shown_ = false;
-    bool painted_ = false;
+    bool all_pages_ = false;  // create_all_pages() was called: nothing is deferred any more
     bool applying_ = false;
     int applied_left_ = 0, applied_top_ = 0, applied_width_ = 0, applied_height_ = 0;
     QTimer update_timer_;
