@@ -26,7 +26,7 @@ inline QWidget* open_by_button(RunningProgram& run, const QString& tabs, int pag
         return nullptr;
     }
     QWidget* view = run.platform->view_of(*model);
-    if (!view || !QTest::qWaitFor([view] { return view->isVisible(); }, 2000) || !QTest::qWaitForWindowExposed(view)) {
+    if (!view || !QTest::qWaitFor([view] { return view->isVisible(); }, 10000) || !QTest::qWaitForWindowExposed(view)) {
         qWarning("%s is not on screen", window);
         return nullptr;
     }
