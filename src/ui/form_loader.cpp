@@ -37,11 +37,13 @@ std::string fill_placeholders(std::string text, const FormContext& ctx) {
 // The controls of a definition with each "numbered" entry written out: its controls once per number
 // of its ranges (those of the release), "{n}" replaced by the number and "{row}" by the row's place
 // from 1, and the row moved by `step` times its place from 0. An empty version takes every range.
-json expand_numbered(const json& controls, const std::string& version) {
+// Plain entries are moved over, not copied (the main window's definition is large).
+json expand_numbered(json controls, const std::string& version) {
     json out = json::array();
-    for (const auto& c : controls) {
+    if (controls.is_array()) out.get_ref<json::array_t&>().reserve(controls.size());
+    for (auto& c : controls) {
         if (!c.is_object() || !c.contains("numbered")) {
-            out.push_back(c);
+            out.push_back(std::move(c));
             continue;
         }
         if (!version.empty() && !exists_in_release(c, version)) continue;
@@ -136,7 +138,9 @@ std::unique_ptr<Window> build_window(Platform& platform, const std::string& wind
         window->set_height(def.value("height", 300));
         for (const auto& t : def.value("timers", json::array()))
             if (exists_in_release(t, ctx.release_version)) window->add_timer(t.at("name").get<std::string>());
-        for (const auto& c : expand_numbered(def.value("controls", json::array()), ctx.release_version)) {
+        json controls = json::array();
+        if (auto it = def.find("controls"); it != def.end()) controls = std::move(*it);
+        for (const auto& c : expand_numbered(std::move(controls), ctx.release_version)) {
             if (!exists_in_release(c, ctx.release_version)) continue;
             const std::string name = c.at("name").get<std::string>();
             ControlKind kind;
