@@ -94,7 +94,7 @@ std::unique_ptr<SimulatedModule> make_insulation_monitor_module() {
         std::vector<ModuleRegister>{
             {'1', 0, 4, false, 10001, "firmware version"},
             // The Hall transformer's current at 5 V output, kept divided by 5.
-            {'2', hall, 4, true, f(20.0F), "Hall transformer specification"},
+            {'2', hall, 4, true, f(20.0F), "Hall transformer rating"},
             {'2', warning, 4, true, f(30.0F), "leakage warning value, mA"},
             {'2', protection, 4, true, f(100.0F), "leakage protection value, mA"},
         });
