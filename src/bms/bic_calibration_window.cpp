@@ -27,7 +27,6 @@ constexpr const char* reference_label = "BIC基准电压显示标签";
 constexpr const char* reference_box = "BIC基准电压设定编辑框";
 constexpr const char* cell_box = "BIC某节单体编号输入编辑框";
 constexpr const char* cell_voltage_box = "BIC某节单体电压输入编辑框";
-constexpr const char* nothing = "FFFFFFFF";
 
 // Millivolts travel in two bytes: 1 to 65535, never wrapped.
 constexpr FieldRule millivolt_rule{.input = FieldInput::integer, .bytes = 2, .low = 1};
@@ -48,7 +47,7 @@ void read_bic_reference_voltage(Program& p, ui::Window& w) {
         return;
     }
     w.control(reference_label).set_text("Wait");
-    send_can_request(p, "09A02C" + *bic, nothing, nothing);
+    send_can_request(p, "09A02C" + *bic, no_value_word, no_value_word);
 }
 
 void save_bic_reference_voltage(Program& p, ui::Window& w) {
@@ -59,7 +58,7 @@ void save_bic_reference_voltage(Program& p, ui::Window& w) {
         return;
     }
     w.control(reference_label).set_text("Wait");
-    send_can_request(p, "09A02E" + *bic, "00" + *reference + "FF", nothing);
+    send_can_request(p, "09A02E" + *bic, "00" + *reference + "FF", no_value_word);
 }
 
 void calibrate_bic_cell_voltage(Program& p, ui::Window& w) {
@@ -71,7 +70,8 @@ void calibrate_bic_cell_voltage(Program& p, ui::Window& w) {
         return;
     }
     w.control(reference_label).set_text("Wait");
-    send_can_request(p, "09A02E" + *bic, "01" + *voltage + integer_to_hex2(decimal_text_to_int32(cell) - 1), nothing);
+    send_can_request(p, "09A02E" + *bic, "01" + *voltage + integer_to_hex2(decimal_text_to_int32(cell) - 1),
+                     no_value_word);
 }
 
 // An edit value outside the plausible references restarts from the nominal 2495 mV.

@@ -16,7 +16,6 @@ namespace bms {
 
 namespace {
 
-constexpr const char* no_value_word = "FFFFFFFF";
 constexpr const char* register_prefix = "09A024";
 // BIC numbers run from 1 to 253; the address byte's other values reach another BIC or all of them.
 constexpr std::int64_t highest_bic_address = 253;

@@ -13,8 +13,6 @@ namespace bms {
 
 namespace {
 
-constexpr const char* no_value_word = "FFFFFFFF";
-
 // The items of the sensor-model combo boxes (the BMC versions, the DC port's module models): the
 // sensor input's full-scale millivolts.
 constexpr std::array<double, 3> sensor_millivolts{50, 40, 25};

@@ -25,7 +25,6 @@ constexpr const char* window_name = "FactoryCalibrationWindow";
 constexpr const char* delay_box = "操作迟延时间编辑框";
 constexpr const char* bmc_preset_status = "已经预置BMC模块参数组提示标签";
 constexpr const char* ccm_preset_status = "已经预置CCM模块参数组提示标签";
-constexpr const char* nothing = "FFFFFFFF";
 
 // --- The four calibration rows -------------------------------------------------------------------
 
@@ -77,13 +76,13 @@ void calibrate_bmc_number(Program& p, ui::Window& w) {
         number += text;
     }
     label.set_text("Wait");
-    send_can_request(p, factory_identifier(p, "00"), decimal_text_to_hex8(number), nothing);
+    send_can_request(p, factory_identifier(p, "00"), decimal_text_to_hex8(number), no_value_word);
 }
 
 void calibrate_counter(Program& p, ui::Window& w, const CounterRow& row) {
     ui::Control& label = w.control(row.label);
     const std::optional<std::string> whole = encode_field(whole_rule, w.control(row.whole_box));
-    std::optional<std::string> fraction = nothing;
+    std::optional<std::string> fraction = no_value_word;
     if (!row.fraction_box.empty()) fraction = encode_field(fraction_rule, w.control(row.fraction_box));
     if (!whole || !fraction) return refuse(p, label);
     send_can_request(p, factory_identifier(p, row.suffix), *whole, *fraction);

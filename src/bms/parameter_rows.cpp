@@ -13,8 +13,6 @@ namespace bms {
 
 namespace {
 
-constexpr const char* no_value_word = "FFFFFFFF";
-
 std::string filled_word(std::string head) {
     if (head.size() < 8) head.append(8 - head.size(), 'F');
     return head;

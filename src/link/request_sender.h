@@ -8,6 +8,9 @@
 namespace bms {
 class Program;
 
+// The data word of a request that carries no value (a read, most commands).
+inline constexpr const char* no_value_word = "FFFFFFFF";
+
 // Builds the kind "6" line of one CAN frame and sends it. Refused (error_flag raised, nothing sent)
 // while no link is open (link_open, the state the communication button's caption shows), except in
 // the oldest release.

@@ -19,7 +19,6 @@ constexpr const char* kept_request = "09A0FE10";
 constexpr const char* temporary_request = "09A0FE12";
 constexpr const char* kept_reply = "09A1FE11";
 constexpr const char* temporary_reply = "09A1FE13";
-constexpr const char* nothing = "FFFFFFFF";
 
 // One item of the module: its code, the stem of its controls' names and what a save accepts. An
 // enable item takes the index of its NO/YES combo box instead of a typed number.
@@ -82,7 +81,7 @@ void select_hcm_mode(Program& p, ui::Window& w, bool temporary) {
 
 void read_hcm_parameter(Program& p, ui::Window& w, const HcmItem& item) {
     w.control(value_label(item)).set_text("Wait");
-    send_can_request(p, hcm(p).hcm_message_id, "00" + std::string(item.code) + "FFFF", nothing);
+    send_can_request(p, hcm(p).hcm_message_id, "00" + std::string(item.code) + "FFFF", no_value_word);
 }
 
 void save_hcm_parameter(Program& p, ui::Window& w, const HcmItem& item) {
@@ -102,7 +101,8 @@ void save_hcm_parameter(Program& p, ui::Window& w, const HcmItem& item) {
         value = static_cast<int>(*exact_integer_value(text));
     }
     w.control(value_label(item)).set_text("Wait");
-    send_can_request(p, hcm(p).hcm_message_id, "01" + std::string(item.code) + "00" + integer_to_hex2(value), nothing);
+    send_can_request(p, hcm(p).hcm_message_id, "01" + std::string(item.code) + "00" + integer_to_hex2(value),
+                     no_value_word);
 }
 
 void show_main_run_info_tab(Program& p) {
