@@ -1,5 +1,6 @@
 #include "app/state_values.h"
 
+#include "app/defaults.h"
 #include "app/program.h"
 
 namespace bms {
@@ -47,6 +48,9 @@ void install_state_values(Program& p) {
     text("english_title", &ProgramState::english_title);
     text("chinese_title", &ProgramState::chinese_title);
     text("factory_id_prefix", &ProgramState::factory_id_prefix);
+    // The named defaults the program's texts and the update check use.
+    p.add_state_value("support_address", [] { return std::string(defaults::support_address); });
+    p.add_state_value("update_server_host", [] { return std::string(defaults::update_server_host); });
 }
 
 }  // namespace bms
