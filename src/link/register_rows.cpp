@@ -36,13 +36,18 @@ ui::Control* value_label(Program& p, const RegisterTable& table, const RegisterR
     return w ? &w->part<RegisterLabels>().of(*w, row) : nullptr;
 }
 
+// A register number as the six upper-case hexadecimal digits of data word 1.
+std::string register_digits(std::uint32_t number) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06X", static_cast<unsigned>(number & 0xFFFFFF));
+    return digits;
+}
+
 bool same_register(const RegisterTable& table, const RegisterRow& row, const RegisterReply& reply) {
     if (reply.function != row.function) return false;
     const std::string_view as_text = table.registers_as_text ? table.registers_as_text : "";
     if (as_text.find(row.function) != std::string_view::npos) {
-        char digits[8];
-        std::snprintf(digits, sizeof digits, "%06X", static_cast<unsigned>(row.number & 0xFFFFFF));
-        return reply.number_text == digits;
+        return reply.number_text == register_digits(row.number);
     }
     return reply.number == row.number;
 }
@@ -50,9 +55,7 @@ bool same_register(const RegisterTable& table, const RegisterRow& row, const Reg
 }  // namespace
 
 std::string register_word(bool write, int bytes, char function, std::uint32_t number) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%06X", static_cast<unsigned>(number & 0xFFFFFF));
-    return flags_digit(write, bytes) + function + digits;
+    return flags_digit(write, bytes) + function + register_digits(number);
 }
 
 RegisterReply read_register_reply(std::string_view word1) {
