@@ -4,7 +4,7 @@
 # decoder registry).
 # Run as: cmake -DSOURCE_DIR=<repository> -P include_layers.cmake
 set(ranks text 0 ui 1 app 2 link 3 bms 4 modules 4 variants 5 releases 6)
-set(context app/program.h app/hooks.h app/program_state.h app/frame_decoders.h releases/release.h)
+set(context app/program.h app/hooks.h app/program_state.h app/frame_decoders.h app/release.h)
 function(rank_of folder out)
   list(FIND ranks ${folder} at)
   if(at EQUAL -1)

@@ -13,7 +13,7 @@
 #include "app/frame_decoders.h"
 #include "app/hooks.h"
 #include "app/program_state.h"
-#include "releases/release.h"
+#include "app/release.h"
 #include "ui/platform.h"
 #include "ui/window.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "releases/release.h"
+#include "app/release.h"
 
 namespace bms {
 

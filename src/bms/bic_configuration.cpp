@@ -8,7 +8,7 @@
 
 #include "app/program.h"
 #include "link/request_sender.h"
-#include "releases/release.h"
+#include "app/release.h"
 #include "text/conversions.h"
 #include "text/word_chars.h"
 

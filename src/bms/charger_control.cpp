@@ -6,7 +6,7 @@
 
 #include "app/program.h"
 #include "bms/detection_calibration.h"
-#include "releases/release.h"
+#include "app/release.h"
 #include "text/conversions.h"
 #include "text/word_chars.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/window_catalogue.h"
 #include "link/routines_to_build.h"
-#include "releases/release.h"
+#include "app/release.h"
 
 namespace bms {
 

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "app/program.h"
-#include "releases/release.h"
+#include "app/release.h"
 #include "ui/qt/qt_platform.h"
 
 namespace {

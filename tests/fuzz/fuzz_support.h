@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "app/program.h"
-#include "releases/release.h"
+#include "app/release.h"
 #include "ui/headless/headless_platform.h"
 
 namespace bms::fuzz {

@@ -20,7 +20,7 @@
 
 #include "app/program.h"
 #include "caption_checks.h"
-#include "releases/release.h"
+#include "app/release.h"
 #include "ui/qt/qt_platform.h"
 
 namespace bms::integration {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "releases/release.h"
+#include "app/release.h"
 
 namespace bms {
 namespace {

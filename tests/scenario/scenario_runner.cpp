@@ -15,7 +15,7 @@
 #include "app/program.h"
 #include "app/user_settings.h"
 #include "text/gbk.h"
-#include "releases/release.h"
+#include "app/release.h"
 #include "ui/form_loader.h"
 #include "ui/headless/headless_platform.h"
 

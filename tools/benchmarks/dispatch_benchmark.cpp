@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "releases/release.h"
+#include "app/release.h"
 #include "ui/headless/headless_platform.h"
 
 namespace {

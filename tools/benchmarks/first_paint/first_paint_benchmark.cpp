@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "releases/release.h"
+#include "app/release.h"
 #include "ui/qt/qt_platform.h"
 
 namespace {

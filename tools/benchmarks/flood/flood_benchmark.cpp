@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "releases/release.h"
+#include "app/release.h"
 #include "ui/qt/qt_platform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "releases/release.h"
+#include "app/release.h"
 
 namespace bms {
 
