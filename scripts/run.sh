@@ -16,25 +16,50 @@ port=${BMS_SIMULATOR_PORT:-8000}
 screenshot="$build/screenshots/virtual_display.png"
 capture_seconds=3
 
-# Everything started here, in start order; stopped in reverse order on any exit (Ctrl-C included).
+# Everything started here, in start order; stopped one by one in reverse order on any exit (Ctrl-C
+# included), each given up to 5 s to end before it is killed: the program ends before the virtual
+# display and the session bus it uses.
 started=()
-stop_all() {
-  trap - EXIT INT TERM
-  local i pid
-  for ((i = ${#started[@]} - 1; i >= 0; i--)); do kill "${started[i]}" 2>/dev/null || true; done
+run_dir=$(mktemp -d)
+stop_one() {
+  local pid=$1
+  kill "$pid" 2>/dev/null || return 0
   for _ in $(seq 50); do
-    local alive=0
-    for pid in "${started[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
-    [ "$alive" = 0 ] && break
+    kill -0 "$pid" 2>/dev/null || return 0
     sleep 0.1
   done
-  for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  kill -KILL "$pid" 2>/dev/null || true
+}
+stop_all() {
+  trap - EXIT INT TERM HUP
+  local i
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do stop_one "${started[i]}"; done
   wait 2>/dev/null || true
-  [ -z "${runtime_dir:-}" ] || rm -rf "$runtime_dir"
+  rm -rf "$run_dir"
 }
 trap stop_all EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+# What the program needs of a desktop session, when there is none. Without a session bus the
+# toolkit's accessibility bridge would start one by itself that nothing here owns or stops.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  mkdir -m 700 "$run_dir/runtime"
+  export XDG_RUNTIME_DIR=$run_dir/runtime
+fi
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  if command -v dbus-daemon >/dev/null 2>&1; then
+    # A session of its own, so that a Ctrl-C on the terminal reaches it only through stop_all.
+    setsid dbus-daemon --config-file="$PWD/scripts/session-bus.conf" --address="unix:dir=$run_dir" --nofork \
+      --nopidfile --print-address=3 3>"$run_dir/bus-address" 2>/dev/null &
+    started+=($!)
+    for _ in $(seq 50); do [ -s "$run_dir/bus-address" ] && break; sleep 0.1; done
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$run_dir/bus-address")
+  fi
+  # Without dbus-daemon, an address that leads nowhere keeps the program from starting a bus.
+  export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=$run_dir/no-session-bus}
+fi
 
 if [ "${BMS_NO_SIMULATOR:-0}" != "1" ]; then
   if [ ! -e "$build/bms_user.txt" ]; then
@@ -51,19 +76,14 @@ fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # Xvfb picks a free display number and writes it to the descriptor.
-  display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  display_file=$run_dir/display
+  # In a session of its own: a Ctrl-C on the terminal must not end the display under the program.
+  setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
   started+=($!)
   for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
   display=$(tr -d '\n' < "$display_file")
-  rm -f "$display_file"
   [ -n "$display" ] || { echo "Xvfb did not start."; exit 1; }
   export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    XDG_RUNTIME_DIR=$(mktemp -d)
-    export XDG_RUNTIME_DIR
-    runtime_dir=$XDG_RUNTIME_DIR
-  fi
   "$exe" &
   started+=($!)
   program=$!

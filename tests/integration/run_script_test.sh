@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# scripts/run.sh without a display: it says where the picture of the virtual display is, keeps that
-# picture fresh, and a Ctrl-C (SIGINT to the whole foreground group, as a terminal sends it) stops
-# the program, the simulator, the virtual display and the capture, leaving no process behind.
+# scripts/run.sh without a display and without a desktop session: it says where the picture of the
+# virtual display is, keeps that picture fresh, and a Ctrl-C (SIGINT to the whole foreground group, as
+# a terminal sends it) stops the program, the simulator, the virtual display, the session bus and the
+# capture, the program before the display, leaving no process behind: neither one it started nor one
+# that anything it started began by itself (such as a session bus the toolkit would launch).
 # Usage: run_script_test.sh SOURCE_DIR BUILD_DIR. Exit 77 (skipped) when Xvfb is not installed.
 set -uo pipefail
 src=$1
@@ -19,6 +21,7 @@ fail() {
   echo "--- run.sh said:"
   cat "$log"
   [ -n "${group:-}" ] && pkill -KILL -g "$group" 2>/dev/null
+  for pid in $(marked | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null; done
   rm -f "$log"
   forget_settings
   exit 1
@@ -28,8 +31,21 @@ fail() {
 # the script runs in a process group of its own with SIGINT not ignored, as a terminal's foreground
 # job does.
 port=$((20000 + $$ % 20000))
+# Every process run.sh starts, and every process those start, carries this mark in its environment.
+mark="run-script-test-$$-$RANDOM"
+marked() {
+  local dir entry
+  local -a environment
+  for dir in /proc/[0-9]*; do
+    mapfile -d '' environment 2>/dev/null <"$dir/environ" || continue
+    for entry in "${environment[@]}"; do
+      [ "$entry" = "RUN_SCRIPT_TEST_MARK=$mark" ] && { echo "${dir#/proc/} $(tr '\0' ' ' <"$dir/cmdline")"; break; }
+    done
+  done
+}
 set -m
-env -u DISPLAY -u WAYLAND_DISPLAY BMS_RUN_NO_BUILD=1 BMS_BUILD_DIR="$build" BMS_SIMULATOR_PORT="$port" \
+env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR RUN_SCRIPT_TEST_MARK="$mark" \
+  BMS_RUN_NO_BUILD=1 BMS_BUILD_DIR="$build" BMS_SIMULATOR_PORT="$port" \
   bash "$src/scripts/run.sh" >"$log" 2>&1 &
 run=$!
 set +m
@@ -52,7 +68,11 @@ done
 for name in bms-rv57 bms-simulator bms-screen-capture; do
   pgrep -g "$group" -f "^$build/$name( |\$)" >/dev/null || fail "$name is not running"
 done
-pgrep -g "$group" -x Xvfb >/dev/null || fail "Xvfb is not running"
+pgrep -P "$run" -x Xvfb >/dev/null || fail "Xvfb is not running"
+if command -v dbus-daemon >/dev/null; then
+  pgrep -P "$run" -x dbus-daemon >/dev/null || fail "run.sh started no session bus of its own"
+fi
+started=$(pgrep -P "$run" | tr '\n' ' ')
 
 kill -INT -- "-$group"
 for _ in $(seq 100); do kill -0 "$run" 2>/dev/null || break; sleep 0.1; done
@@ -61,6 +81,12 @@ wait "$run"
 status=$?
 left=$(pgrep -g "$group" -a)
 [ -z "$left" ] || fail "left behind after Ctrl-C: $left"
+for pid in $started; do
+  kill -0 "$pid" 2>/dev/null && fail "left behind after Ctrl-C: $(ps -o pid=,args= -p "$pid")"
+done
+left=$(marked)
+[ -z "$left" ] || fail "left behind after Ctrl-C: $left"
+grep -q "X11 connection broke" "$log" && fail "the virtual display ended before the program"
 left=$(pgrep -a -f -- "--tcp $port( |\$)")
 [ -z "$left" ] || fail "the simulator is left behind after Ctrl-C: $left"
 [ "$status" = 130 ] || fail "run.sh ended with status $status after Ctrl-C"

@@ -42,7 +42,9 @@ simulator="$build/bms-simulator"
 "$simulator" --tcp 0 --port-file "$work/port" --network direct --flood 200000 --flood-seconds $(( (lines + 199999) / 200000 + 1 )) \
     >/dev/null 2>&1 &
 simulator_pid=$!
-trap 'kill "$simulator_pid" 2>/dev/null; rm -rf "$work"' EXIT
+# The simulator is usually stopped already when the trap runs; a failing kill must not become the
+# script's exit status under set -e.
+trap 'kill "$simulator_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 1 100); do [[ -s "$work/port" ]] && break; sleep 0.05; done
 python3 - "$(cat "$work/port")" "$lines" "$work/flood.txt" <<'PY'
 import socket, sys
