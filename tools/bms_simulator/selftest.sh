@@ -479,6 +479,12 @@ wait_for "T,$B,7,09A20017,1000[0-9A-F]{4},[0-9A-F]{8}," 3
 wait_for "T,$B,7,09A20017,11000F76,3F0[0-9A-F]{5}," 3
 wait_for "T,$B,7,09A20017,12802D64,3E[0-9A-F]{6}," 6
 disconnect
+# A new link starts afresh: a peer that asks nothing (an older release's window) gets each reading
+# in both layouts, whatever the previous peer asked for.
+connect
+wait_for "T,$B,7,09A20015,00000004,0[0-9A-F]{3}FF[0-9A-F]{2}," 3
+wait_for "T,$B,7,09A20015,0400[0-9A-F]{4},FF[0-9A-F]{2}FFFF," 3
+disconnect
 stop_simulator
 
 # --- Radio link and AC meters ---------------------------------------------------

@@ -6,8 +6,9 @@
 // It also speaks the older word layout of the releases before the register word: a reading carries
 // the sensor number 1..8 in byte 0 of data word 1, "00", the humidity, and the temperature in data
 // word 2 characters 1-4; the start number is read with "00FF0000", "FFFFFFFF" and written with
-// "00FF0100", "00" + number + "FFFF", both answered with "AA" + number in data word 2. Its readings
-// follow the layout of the last request it understood; before any, it sends each reading in both.
+// "00FF0100", "00" + number + "FFFF", both answered with "AA" + number in data word 2. Each request is
+// answered in its own layout. The readings follow the layout of the last request it understood on
+// this link; before any (an older release's window sends none), it sends each reading in both.
 #include <cmath>
 
 #include "register_module.h"
@@ -31,14 +32,15 @@ public:
         const std::string& w1 = request.word1;
         const std::string& w2 = request.word2;
         if (w1 == "00FF0000" || w1 == "00FF0100") {
-            layout_ = Layout::older;
             if (w1 == "00FF0000" && w2 == "FFFFFFFF") {
+                layout_ = Layout::older;
                 note = "environment: start number read (older words)";
                 return std::vector<CanFrame>{{"09A20015", w1, "AA" + to_hex(older_start_, 2) + "FFFF"}};
             }
             const bool framed = w1 == "00FF0100" && w2.substr(0, 2) == "00" && w2.substr(4) == "FFFF";
             const std::uint32_t n = framed ? parse_upper_hex(w2.substr(2, 2)).value_or(0) : 0;
             if (n >= 1 && n <= 254) {
+                layout_ = Layout::older;
                 older_start_ = n;
                 note = "environment: start number " + std::to_string(n) + " saved (older words)";
                 return std::vector<CanFrame>{{"09A20015", w1, "AA" + to_hex(n, 2) + "FFFF"}};
@@ -46,9 +48,12 @@ public:
             note = "environment: malformed start-number request";
             return std::vector<CanFrame>{};
         }
-        layout_ = Layout::newest;
-        return RegisterModule::answer_request(request, seconds, note);
+        auto answer = RegisterModule::answer_request(request, seconds, note);
+        if (answer && !answer->empty()) layout_ = Layout::newest;
+        return answer;
     }
+
+    void link_opened() override { layout_ = Layout::unknown; }
 
     std::vector<CanFrame> unrequested_frames(double seconds) override {
         if (!due(seconds, 1.0)) return {};

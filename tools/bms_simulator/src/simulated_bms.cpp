@@ -85,6 +85,10 @@ SimulatedBms::SimulatedBms(const PackSettings& settings, std::string password)
 
 SimulatedBms::~SimulatedBms() = default;
 
+void SimulatedBms::link_opened() {
+    for (auto& module : modules_) module->link_opened();
+}
+
 std::vector<CanFrame> SimulatedBms::module_frames(double seconds) {
     std::vector<CanFrame> frames;
     for (auto& module : modules_) {

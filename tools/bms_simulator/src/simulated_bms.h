@@ -65,6 +65,8 @@ public:
 
     // What the bus's optional modules send unrequested by now (see simulated_module.h).
     std::vector<CanFrame> module_frames(double seconds);
+    // Tells the modules that a new peer is on the link.
+    void link_opened();
 
     int installed_bics() const;
     bool password_matches(const std::string& candidate) const { return candidate == password_; }

@@ -27,6 +27,10 @@ public:
         (void)seconds;
         return {};
     }
+
+    // A link has opened: what the module learnt of the previous peer (a word layout, say) is
+    // forgotten, since the next one may be another release. What it keeps (its settings) stays.
+    virtual void link_opened() {}
 };
 
 // The GPS receiver (its own command layout).

@@ -111,6 +111,7 @@ void Simulator::try_open_serial(Clock::time_point now) {
 void Simulator::start_link(int fd, const std::string& description) {
     link_ = fd;
     log_.note("link open: " + description);
+    bms_.link_opened();
     session_.emplace(session_settings_, bms_, log_);
     queue_lines(session_->open(), false);
     if (options_.flood_rate > 0) {
