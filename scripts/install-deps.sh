@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6opengl6-dev libgl-dev
   libjpeg62-turbo-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei xvfb xauth socat dbus-daemon dbus-bin
+  fonts-wqy-microhei xvfb xauth socat dbus-daemon dbus-bin xdotool iproute2
   clang libclang-rt-14-dev
 )
 missing=()

@@ -94,6 +94,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: the window runs on the virtual display $DISPLAY (Xvfb)."
   echo "A picture of it is saved every $capture_seconds s to: $screenshot"
   echo "(Open it with an image viewer; a VNC server on $DISPLAY would let you use the window.)"
+  # The main window opens at the top left of the screen; its Start button's centre lies here.
+  echo "To press Start there: DISPLAY=$DISPLAY xdotool mousemove 678 19 click 1"
 else
   "$exe" &
   started+=($!)

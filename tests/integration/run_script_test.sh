@@ -74,6 +74,19 @@ if command -v dbus-daemon >/dev/null; then
 fi
 started=$(pgrep -P "$run" | tr '\n' ' ')
 
+# The printed way of pressing Start on the virtual display opens the link to the simulator.
+if command -v xdotool >/dev/null && command -v ss >/dev/null; then
+  press=$(sed -n 's/^To press Start there: //p' "$log")
+  [ -n "$press" ] || fail "no word on how to press Start on the virtual display"
+  env $press >/dev/null 2>&1 || fail "the printed command to press Start failed: $press"
+  connected=0
+  for _ in $(seq 100); do
+    ss -tn state established "( dport = :$port )" | grep -q 127.0.0.1 && { connected=1; break; }
+    sleep 0.1
+  done
+  [ "$connected" = 1 ] || fail "pressing Start as printed opened no link to the simulator"
+fi
+
 kill -INT -- "-$group"
 for _ in $(seq 100); do kill -0 "$run" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$run" 2>/dev/null && fail "run.sh is still running after Ctrl-C"
