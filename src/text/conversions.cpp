@@ -368,9 +368,9 @@ std::string hex_signed_byte_text(std::string_view text) {
     return std::to_string(hex_signed_byte(text));
 }
 
-int hex_signed_byte(std::string_view text) {
-    auto v = static_cast<uint32_t>(hex_digits_value(text));
-    return (v & 0x80) ? -static_cast<int>(128 - (v & 127)) : static_cast<int>(v);
+std::int64_t hex_signed_byte(std::string_view text) {
+    const auto v = static_cast<uint32_t>(hex_digits_value(text));
+    return (v & 0x80) ? -static_cast<std::int64_t>(128 - (v & 127)) : static_cast<std::int64_t>(v);
 }
 
 std::string format_engineering_value(std::string_view number_text) {

@@ -101,13 +101,15 @@ std::string float_text_to_hex8(std::string_view text);    // IEEE-754 single bit
 // give 0 / 0.0 / "0" for a text that is empty, longer than 8 characters or not hex.
 uint64_t hex_text_to_integer(std::string& text);
 float hex8_to_float(std::string& text);
-std::string hex2_to_signed_text(std::string& text);  // two's complement of a byte
+// Bit 7 set: "-" and 128 - (v AND 127), the two's complement of a byte; else v itself, the whole
+// 32-bit value unsigned ("80000000" gives "2147483648").
+std::string hex2_to_signed_text(std::string& text);
 
 // The same decoders for temporaries, without the by-reference upper-casing.
 inline uint64_t hex_value(std::string_view text);
 float hex_float(std::string_view text);
 std::string hex_signed_byte_text(std::string_view text);
-int hex_signed_byte(std::string_view text);  // the number hex_signed_byte_text shows
+std::int64_t hex_signed_byte(std::string_view text);  // the number hex_signed_byte_text shows
 
 // 3, 2 or 1 decimals, scaled to "k" or "M" by magnitude (meter displays).
 std::string format_engineering_value(std::string_view number_text);

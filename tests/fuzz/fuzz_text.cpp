@@ -152,11 +152,12 @@ void check_hex(std::string_view text) {
     if (std::bit_cast<std::uint32_t>(f) != std::bit_cast<std::uint32_t>(g))
         property_failed("hex8_to_float bits", std::to_string(std::bit_cast<std::uint32_t>(f)),
                         std::to_string(std::bit_cast<std::uint32_t>(g)));
-    if (text.size() <= 2) {
-        const int byte = static_cast<int>(decoded);
-        expect_equal("hex_signed_byte_text", std::to_string(byte >= 128 ? byte - 256 : byte),
-                     bms::hex_signed_byte_text(text));
-    }
+    // Bit 7 set: minus 128 - (v AND 127); clear: v itself, unsigned (two characters give a signed byte).
+    const std::string signed_text =
+        (decoded & 0x80) ? "-" + std::to_string(128 - (decoded & 127)) : std::to_string(decoded);
+    expect_equal("hex_signed_byte_text", signed_text, bms::hex_signed_byte_text(text));
+    copy = std::string(text);
+    expect_equal("hex2_to_signed_text", signed_text, bms::hex2_to_signed_text(copy));
 }
 
 void check_encoders(std::int32_t v) {

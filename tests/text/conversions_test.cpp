@@ -319,6 +319,9 @@ TEST(HexDecoders, SignedByteText) {
         {"G1", "0"},   {"", "0"},
         {"100", "256"},  // bit 7 clear: the value as it is
         {"181", "-127"},  // bit 7 set: only the low 7 bits count
+        {"80000000", "2147483648"},  // bit 7 clear: the whole value unsigned, never through a signed int
+        {"FFFFFF7F", "4294967167"},
+        {"90a20014", "2426535956"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
