@@ -63,15 +63,11 @@ Save tuned_range(const ui::Window& w, bool up) {
     return ParameterSave{"01", *word};
 }
 
-// The manual sensor zero, 20000 to 40000; the integer part of the text is sent, so it must lie in
-// the range too ("2e4" reads as 20000 but its integer part is 2).
+// The manual sensor zero, by the same rule as the BMS master's.
 Save manual_zero(const ParameterRow& row, const ui::Window& w) {
-    const std::string& text = input_text(row, w);
-    const double x = decimal_text_to_double(text);
-    if (real_greater(x, 40000.0) || !real_at_least(x, 20000.0)) return std::nullopt;
-    const int32_t zero = decimal_text_to_int32(text);
-    if (zero < 20000 || zero > 40000) return std::nullopt;
-    return ParameterSave{"01" + integer_to_hex4(zero)};
+    const std::optional<int32_t> zero = typed_sensor_zero(input_text(row, w));
+    if (!zero) return std::nullopt;
+    return ParameterSave{"01" + integer_to_hex4(*zero)};
 }
 
 constexpr ParameterShape settings_digits{.encode = digits_up_to_high};

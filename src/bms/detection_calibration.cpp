@@ -76,9 +76,7 @@ constexpr std::array sensor_zero_table{
                   .manual_button = "手动设置电流传感器零位按钮",
                   .manual_routine = "set_current_sensor_zero",
                   .reply_decoder = "show_current_sensor_zero",
-                  .ack_decoder = "show_current_sensor_zero_save_ack",
-                  .low = 20000,
-                  .high = 40000},
+                  .ack_decoder = "show_current_sensor_zero_save_ack"},
 };
 
 void refuse(Program& p) {
@@ -124,13 +122,10 @@ void auto_zero(Program& p, const SensorZeroRow& row) {
     send_with_wait(p, row.value_label, row.set_identifier, "00FFFFFF", no_value_word);
 }
 
-// The zero sent is the typed number itself: only a plain whole number inside the range passes,
-// never the leading digits of "2e4" or "30000.9".
 void set_zero(Program& p, const SensorZeroRow& row) {
-    const std::string& text = p.main().control(row.input).text();
-    if (!is_unsigned_integer_text(text) || !integer_text_in_range(text, row.low, row.high)) return refuse(p);
-    const auto zero = static_cast<int32_t>(*exact_integer_value(text));
-    send_with_wait(p, row.value_label, row.set_identifier, "01" + integer_to_hex4(zero) + "FF", no_value_word);
+    const std::optional<int32_t> zero = typed_sensor_zero(p.main().control(row.input).text());
+    if (!zero) return refuse(p);
+    send_with_wait(p, row.value_label, row.set_identifier, "01" + integer_to_hex4(*zero) + "FF", no_value_word);
 }
 
 void show_sensor_zero(Program& p, const SensorZeroRow& row, const std::string& word1) {
@@ -183,6 +178,16 @@ std::optional<std::string> calibration_value_word(double value) {
     const float single = static_cast<float>(value);
     if (!std::isfinite(single) || !real_greater(single, 0.0)) return std::nullopt;
     return float_text_to_hex8(float_to_text(single));
+}
+
+std::optional<int32_t> typed_sensor_zero(std::string_view text) {
+    constexpr int lowest = 20000;
+    constexpr int highest = 40000;
+    const double x = decimal_text_to_double(text);
+    if (real_greater(x, highest) || !real_at_least(x, lowest)) return std::nullopt;
+    const int32_t zero = decimal_text_to_int32(text);
+    if (zero < lowest || zero > highest) return std::nullopt;
+    return zero;
 }
 
 // Amperes per count: the sensor's A/mV times the input's full-scale millivolts over the ADC's

@@ -10,6 +10,7 @@
 //   zero auto    "00FFFFFF", "FFFFFFFF"        zero by hand "01" + hex4(zero) + "FF", "FFFFFFFF"
 // Every value sent travels as the bit pattern of its six-significant-digit text ("%.6g"), so the
 // BMS stores exactly the number the user would read back.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,8 +59,6 @@ struct SensorZeroRow {
     const char* manual_routine = nullptr;
     const char* reply_decoder = nullptr;
     const char* ack_decoder = nullptr;
-    int low = 0;  // accepted typed zeros, inclusive
-    int high = 0;
 };
 
 // The six-significant-digit text of a single-precision value and the bit pattern of that text;
@@ -73,6 +72,12 @@ std::optional<double> sensor_current_range(int model_item, const std::string& am
 // Method 2: the word of the factor 1 + step or 1 - step of a step item ("0.01%" to "10%"); nullopt
 // without an item.
 std::optional<std::string> step_factor_word(int step_item, bool up);
+
+// The zero a typed text sets, shared with the DC charging port's sensor: the text read as a number
+// must lie in 20000..40000 (within the real-number tolerance), and so must the integer of its leading
+// digits, which is what is sent: "30000.9" sends 30000, while "2e4" (20000, but it would send 2) and
+// "19999.99999995" (19999) are refused.
+std::optional<int32_t> typed_sensor_zero(std::string_view text);
 
 // Method-1 values from MainWindow's inputs; nullopt when an input fails its check.
 std::optional<double> current_calibration_value(const ui::Window& w);
