@@ -35,9 +35,8 @@ std::optional<std::string> hall_value_fifth(Program&, const RegisterRow&, const 
     return float_text_to_hex8(float_to_text(fifth));
 }
 
+// Every setting takes any finite decimal number, negative ones included.
 constexpr FieldRule any_real{.input = FieldInput::real, .real_low = -std::numeric_limits<double>::infinity()};
-// A negative leakage threshold would never be reached or always be: refused.
-constexpr FieldRule threshold{.input = FieldInput::real, .real_low = 0};
 constexpr ShownRule one_decimal{.shown = FieldShown::real, .decimals = 1};
 constexpr ShownRule hall_shown{.shown = FieldShown::real, .decimals = 1, .scale = 5};
 constexpr RegisterRow firmware_row{.function = '1',
@@ -54,9 +53,9 @@ constexpr RegisterRow setting_rows[] = {
      .input = "霍尔互感器规格设置编辑框", .save_button = "保存霍尔互感器规格按钮", .rule = any_real, .shown = hall_shown,
      .encode = hall_value_fifth},
     {.function = '2', .number = 4, .value_label = "漏电预警值数值标签", .read_button = "读取漏电预警值按钮",
-     .input = "漏电预警值设置编辑框", .save_button = "保存漏电预警值按钮", .rule = threshold, .shown = one_decimal},
+     .input = "漏电预警值设置编辑框", .save_button = "保存漏电预警值按钮", .rule = any_real, .shown = one_decimal},
     {.function = '2', .number = 8, .value_label = "漏电保护值数值标签", .read_button = "读取漏电保护值按钮",
-     .input = "漏电保护值设置编辑框", .save_button = "保存漏电保护值按钮", .rule = threshold, .shown = one_decimal},
+     .input = "漏电保护值设置编辑框", .save_button = "保存漏电保护值按钮", .rule = any_real, .shown = one_decimal},
 };
 constexpr RegisterRow newer_rows[] = {firmware_row, setting_rows[0], setting_rows[1], setting_rows[2]};
 // clang-format on
