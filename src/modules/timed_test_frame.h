@@ -1,10 +1,9 @@
 #pragma once
 // The test group of the charging-module windows (MPPT, charger module): while its check box is
 // checked, its timer sends a current and a voltage from two edit boxes as one CAN frame every second
-// (data word 1 the current, data word 2 the voltage, each the bit pattern of its single-precision
-// number). A tick goes out only while both boxes hold finite decimal numbers; otherwise it sends
-// nothing and raises error_flag, as a refused request does, and the first such tick says why in the
-// log. The timer stops with its window.
+// (data word 1 the current, data word 2 the voltage, each as float_text_to_hex8 encodes its text).
+// Nothing is checked: an empty box or a text that is no number goes out as float_text_to_hex8 makes
+// it ("00000000"), so the module sees exactly what the boxes say. The timer stops with its window.
 #include <string>
 
 namespace ui {
@@ -26,7 +25,7 @@ struct TimedTestFrame {
 // Binds the check box's click (timer on at 1000 ms when checked, else stopped) and the timer's tick.
 void bind_timed_test_frame(Program& p, ui::Window& window, const TimedTestFrame& frame);
 
-// One tick: the frame, or error_flag when a box holds no usable number.
+// One tick: the frame from the boxes as they stand.
 void send_timed_test_frame(Program& p, ui::Window& window, const TimedTestFrame& frame);
 
 }  // namespace bms
