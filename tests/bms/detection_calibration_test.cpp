@@ -40,14 +40,19 @@ TEST(TypedSensorZero, TheNumberAndTheIntegerSentBothLieInTheRange) {
         const char* text;
         std::optional<int32_t> zero;
     } cases[] = {
-        {"20000", 20000},         {"40000", 40000},
-        {"30000.9", 30000},       {" 30000", 30000},  // the leading digits, after the blank
-        {"+30000", 30000},        {"40000.00000005", 40000},
-        {"19999", std::nullopt},  {"40001", std::nullopt},
-        {"2e4", std::nullopt},    // reads as 20000, would send 2
+        {"20000", 20000},
+        {"40000", 40000},
+        {"30000.9", 30000},
+        {" 30000", 30000},  // the leading digits, after the blank
+        {"+30000", 30000},
+        {"40000.00000005", 40000},
+        {"19999", std::nullopt},
+        {"40001", std::nullopt},
+        {"2e4", std::nullopt},             // reads as 20000, would send 2
         {"19999.99999995", std::nullopt},  // 20000 within the tolerance, would send 19999
         {"4294987296", std::nullopt},      // its 32-bit integer would be 20000
-        {"x", std::nullopt},      {"", std::nullopt},
+        {"x", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(typed_sensor_zero(c.text), c.zero) << '"' << c.text << '"';
 }
