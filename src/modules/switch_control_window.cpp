@@ -8,9 +8,9 @@
 //                  "0000FF" off; acknowledged by n + "AA". Address start number: the older
 //                  start-number words (modules/older_start_number.h).
 //
-// The on, off and timed-on inputs are checked with a message box instead of error_flag. The typed
-// number's feedback label takes "Done" only for the number last sent from that tab, so a reply for
-// an earlier number is not shown as the success of what the box holds now.
+// The on, off and timed-on inputs are checked with a message box instead of error_flag. A switch
+// acknowledgement marks the rows of its switch and, when it is the switch the typed-number box
+// names as the reply arrives (an empty box names 0), that tab's feedback label.
 #include <array>
 #include <optional>
 
@@ -100,12 +100,6 @@ void send_command(Program& p, ui::Control& feedback, int n, Command c, std::int6
     send_can_request(p, request_id, word1, word2);
 }
 
-// The window's own memory: the number last sent from the typed-number tab.
-struct TypedNumberSent {
-    explicit TypedNumberSent(ui::Window&) {}
-    std::optional<std::int64_t> number;
-};
-
 void switch_row(Program& p, int n, Command c) {
     ui::Window* w = p.window(window_name);
     if (!w) return;
@@ -133,7 +127,6 @@ void switch_typed_number(Program& p, Command c) {
         show_input_error_box(p);
         return;
     }
-    w->part<TypedNumberSent>().number = *n;
     send_command(p, w->control(typed_feedback), static_cast<int>(*n), c, seconds);
 }
 
@@ -153,12 +146,14 @@ constexpr RegisterTable registers{.window = window_name, .request_identifier = r
 constexpr OlderStartNumber older_address_start{window_name, request_id, "开关编号设置状态回应显示标签",
                                                "开关编号设置输入编辑框"};
 
-// "Done" into the rows of switch n and, when n is the number last sent from the typed tab, into its
-// feedback label.
-void show_switch_done(Program& p, ui::Window& w, std::int64_t n) {
-    if (has_typed_number(p) && w.part<TypedNumberSent>().number == n) w.control(typed_feedback).set_text("Done");
+// "Done" into the typed-number tab's label when `matches` holds for the box's number as it reads now
+// (decimal text to integer: an empty box reads 0), then into each row whose switch it holds for.
+template <typename Matches>
+void show_switch_done(Program& p, ui::Window& w, Matches matches) {
+    if (has_typed_number(p) && matches(std::int64_t{decimal_text_to_int32(w.control(typed_input).text())}))
+        w.control(typed_feedback).set_text("Done");
     for (int row : row_switches(p))
-        if (row == n) w.control(row_control(row, "反馈信息标签")).set_text("Done");
+        if (matches(std::int64_t{row})) w.control(row_control(row, "反馈信息标签")).set_text("Done");
 }
 
 void decode_switch_reply(Program& p, const std::string& id, const std::string& word1, const std::string& word2) {
@@ -167,13 +162,18 @@ void decode_switch_reply(Program& p, const std::string& id, const std::string& w
     if (newest_layout(p)) {
         const RegisterReply reply = read_register_reply(word1);
         if (reply.function == '0') {
-            if (reply.number % 16 == 0) show_switch_done(p, *w, reply.number / 16);
+            // Switch n's on-time register is 16 n; the write flag and data word 2 are not examined.
+            show_switch_done(p, *w, [&](std::int64_t n) { return static_cast<std::int64_t>(reply.number) == 16 * n; });
             return;
         }
         show_register_reply(p, registers, id, word1, word2);
         return;
     }
-    if (word_chars(word1, 2, 2) == "AA") show_switch_done(p, *w, static_cast<std::int64_t>(hex_value(word_chars(word1, 0, 2))));
+    // The older acknowledgement: the switch number in characters 1-2, "AA" in 3-4.
+    if (word_chars(word1, 2, 2) == "AA") {
+        const auto acknowledged = static_cast<std::int64_t>(hex_value(word_chars(word1, 0, 2)));
+        show_switch_done(p, *w, [acknowledged](std::int64_t n) { return acknowledged == n; });
+    }
     if (has_typed_number(p)) show_older_start_number_reply(p, older_address_start, word1, word2);
 }
 
