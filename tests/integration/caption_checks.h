@@ -20,8 +20,6 @@
 #include <QTabWidget>
 #include <QWidget>
 
-#include "ui/qt/window_view.h"
-
 namespace bms::integration {
 
 // Characters of text the font cannot draw (they would show as boxes).
@@ -55,16 +53,9 @@ inline QList<Caption> captions_of(QWidget* w) {
     return {};
 }
 
-// The view makes a tab page's widgets when the page first comes up; a lookup across the whole
-// window has them all made first.
-inline void create_all_pages(QWidget* view) {
-    if (auto* w = dynamic_cast<ui::WindowView*>(view ? view->window() : nullptr)) w->create_all_pages();
-}
-
 // "control: characters" for every visible caption of the window with characters its font lacks.
 inline QStringList captions_with_missing_glyphs(QWidget* view) {
     QStringList found;
-    create_all_pages(view);
     const QString title = missing_glyphs(view->font(), view->windowTitle());
     if (!title.isEmpty()) found << "window title: " + title;
     for (QWidget* w : view->findChildren<QWidget*>()) {
@@ -168,7 +159,6 @@ inline QStringList captions_that_do_not_fit(QWidget* view) {
         shown.replace('\n', QStringLiteral("\\n"));
         return w->accessibleDescription() + " \"" + shown + "\"";
     };
-    create_all_pages(view);
     for (QWidget* w : view->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->accessibleDescription().isEmpty()) continue;
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) {

@@ -35,7 +35,6 @@ struct Session : Connected {
 // "control: text" for every visible label, button and group caption wider than its control.
 QStringList captions_cut_off(QWidget* view) {
     QStringList cut;
-    bms::integration::create_all_pages(view);
     for (QWidget* w : view->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->accessibleDescription().isEmpty()) continue;
         QString text;

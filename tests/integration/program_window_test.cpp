@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "app/defaults.h"
+#include "caption_checks.h"
 #include "running_program.h"
 #include "ui/embedded_files.h"
 #include "ui/jpeg_image.h"
@@ -267,8 +268,6 @@ private slots:
         QCOMPARE(widget_named<QTabWidget>(view, QString::fromUtf8("总选择夹"))->tabText(1),
                  QStringLiteral("Data query"));
         QCOMPARE(widget_named<QTabWidget>(view, "总选择夹")->currentIndex(), 2);
-        QCOMPARE(widget_named<QPlainTextEdit>(view, "关于本软件说明信息编辑框")->toPlainText(),
-                 QStringLiteral("line 1\nline 2"));
         QCOMPARE(view->windowTitle(), QStringLiteral("title set by the program"));
         QCOMPARE(view->accessibleName(), QStringLiteral("title set by the program"));
         QCOMPARE(events, 0);
@@ -283,6 +282,10 @@ private slots:
         // A disabled control takes no click: its event does not run.
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(events, 0);
+
+        // A page not shown yet comes up (the user's click on its tab) with what the program wrote.
+        QCOMPARE(widget_named<QPlainTextEdit>(view, "关于本软件说明信息编辑框")->toPlainText(),
+                 QStringLiteral("line 1\nline 2"));
     }
 
     void a_user_close_goes_through_the_program() {

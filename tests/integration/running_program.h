@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "caption_checks.h"
 #include "app/release.h"
 #include "ui/qt/qt_platform.h"
+#include "ui/qt/window_view.h"
 
 namespace bms::integration {
 
@@ -90,26 +90,6 @@ public:
     std::unique_ptr<Program> program;
 };
 
-// The widget showing a control, found the way GUI automation finds it: by its accessible
-// description. nullptr unless exactly one widget carries the name.
-template <typename W = QWidget>
-W* widget_named(QWidget* window, const QString& name) {
-    W* found = nullptr;
-    int count = 0;
-    create_all_pages(window);
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->accessibleDescription() == name) {
-            found = dynamic_cast<W*>(w);
-            ++count;
-        }
-    return count == 1 ? found : nullptr;
-}
-
-template <typename W = QWidget>
-W* widget_named(QWidget* window, const char* utf8_name) {
-    return widget_named<W>(window, QString::fromUtf8(utf8_name));
-}
-
 // Shows a page of a tab set the user's way: a click on its tab, after the pages of the tab sets
 // it sits in have been brought up the same way. False when a tab cannot be clicked (it is not on
 // screen) or the page does not come up.
@@ -131,6 +111,48 @@ inline bool show_tab_page(QTabWidget* tabs, int page) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, rect.center());
     return QTest::qWaitFor([tabs, page] { return tabs->currentIndex() == page && tabs->widget(page)->isVisible(); },
                            2000);
+}
+
+// The widgets of the window that carry an accessible description (a control's name).
+inline QList<QWidget*> named_widgets(QWidget* window, const QString& name) {
+    QList<QWidget*> found;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->accessibleDescription() == name) found << w;
+    return found;
+}
+
+template <typename W = QWidget>
+W* widget_named(QWidget* window, const QString& name);
+
+// Brings up, the user's way, the tab page the named control sits on (the innermost one; the pages
+// around it come up first). False when the control is on no tab page or the page cannot be shown.
+inline bool show_page_of(QWidget* window, const QString& name) {
+    auto* view = dynamic_cast<ui::WindowView*>(window ? window->window() : nullptr);
+    const ui::Window* model = view ? view->model() : nullptr;
+    const ui::Control* at = model ? model->find(name.toStdString()) : nullptr;
+    // Bounded by the control count, so a loop of parents ends.
+    for (size_t step = 0; at && step < model->controls().size(); ++step) {
+        const ui::Control* parent = model->find(at->parent);
+        if (parent && parent->kind() == ui::ControlKind::tabs)
+            return show_tab_page(widget_named<QTabWidget>(window, QString::fromStdString(parent->name())), at->page);
+        at = parent;
+    }
+    return false;
+}
+
+// The widget showing a control, found the way GUI automation finds it: by its accessible
+// description. A control on a tab page whose widgets are not made yet is found as a user finds
+// it, by bringing up its page through the tab bars. nullptr unless exactly one widget carries the name.
+template <typename W>
+W* widget_named(QWidget* window, const QString& name) {
+    QList<QWidget*> found = named_widgets(window, name);
+    if (found.isEmpty() && show_page_of(window, name)) found = named_widgets(window, name);
+    return found.size() == 1 ? dynamic_cast<W*>(found.front()) : nullptr;
+}
+
+template <typename W = QWidget>
+W* widget_named(QWidget* window, const char* utf8_name) {
+    return widget_named<W>(window, QString::fromUtf8(utf8_name));
 }
 
 // The rows of a test run once in each language: "language" the settings field, "name" the one its

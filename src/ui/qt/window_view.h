@@ -33,6 +33,8 @@ public:
     // Makes the widgets of every tab page not shown yet, with the model's state; for whatever looks
     // widgets up across all pages.
     void create_all_pages();
+    // The model window shown; nullptr once detached.
+    Window* model() const { return window_; }
 
     // WindowObserver: only marks what changed; the widgets follow at the next update.
     void window_changed(Window& window) override;
