@@ -8,70 +8,28 @@
 #include <QDir>
 #include <QTabWidget>
 #include <QTest>
-#include <string_view>
 
-#include "app/window_catalogue.h"
 #include "caption_checks.h"
 #include "running_program.h"
-#include "ui/embedded_files.h"
+#include "window_pages.h"
 
 using namespace bms::integration;
 
 namespace {
 
-// Code names of the windows defined in forms/ (MainWindow first).
-QStringList defined_windows() {
-    QStringList names;
-    for (const ui::EmbeddedFile& file : ui::embedded_files()) {
-        const std::string_view path = file.path;
-        if (path.find('/') != std::string_view::npos || !path.ends_with(".json")) continue;
-        names << QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size() - 5));
-    }
-    names.sort();
-    names.removeAll(QStringLiteral("MainWindow"));
-    names.prepend(QStringLiteral("MainWindow"));
-    return names;
-}
-
-// Opens a window the way the program does; nullptr when the release has none of that name.
-ui::Window* open_window(bms::Program& p, const std::string& name) {
-    if (name == "MainWindow") return &p.main();
-    if (bms::find_window_description(name)) return bms::open_described_window(p, name);
-    return p.open_window(name);
-}
-
-class PageWalk {
+// Every caption fits on every page of a window, and a screenshot of each page.
+class CaptionWalk {
 public:
-    PageWalk(RunningProgram& run, QString shot_dir) : run_(run), shot_dir_(std::move(shot_dir)) {}
+    CaptionWalk(RunningProgram& run, QString shot_dir) : run_(run), shot_dir_(std::move(shot_dir)) {}
 
-    // Checks the window on every page of every tab set it shows; problems are prefixed with where.
+    // Problems are prefixed with the window, language, tab set and page.
     void walk(ui::Window& window, const QString& language) {
         const QString name = QString::fromStdString(window.name());
         QWidget* view = run_.platform->view_of(window);
-        if (!view || !QTest::qWaitFor([view] { return view->isVisible(); }, 2000)) {
-            problems << name + ": not on screen";
-            return;
-        }
-        run_.platform->apply_pending_changes();
-        bool any_tabs = false;
-        for (const ui::Control* c : window.controls()) {
-            if (c->kind() != ui::ControlKind::tabs || !c->visible()) continue;
-            const QString set_name = QString::fromStdString(c->name());
-            auto* set = widget_named<QTabWidget>(view, set_name);
-            if (!set) {
-                problems << name + ": no tab set " + set_name;
-                continue;
-            }
-            any_tabs = true;
-            for (int page = 0; page < set->count(); ++page) {
-                if (!show_tab_page(set, page)) {
-                    problems << QStringLiteral("%1 %2 page %3: cannot be shown").arg(name, set_name).arg(page);
-                    continue;
-                }
-                check(view, QStringLiteral("%1_%2_%3_%4").arg(name, language, set_name).arg(page));
-            }
-        }
-        if (!any_tabs) check(view, name + "_" + language);
+        visit_every_page(run_, window, problems, [&](const QString& set, int page) {
+            check(view, set.isEmpty() ? name + "_" + language
+                                      : QStringLiteral("%1_%2_%3_%4").arg(name, language, set).arg(page));
+        });
     }
 
     QStringList problems;
@@ -79,7 +37,6 @@ public:
 
 private:
     void check(QWidget* view, const QString& where) {
-        run_.platform->apply_pending_changes();
         for (const QString& p : captions_that_do_not_fit(view)) problems << where + ": " + p;
         for (const QString& p : captions_with_missing_glyphs(view)) problems << where + ": no glyph for " + p;
         if (view->grab().toImage().save(shot_dir_ + "/" + where + ".png", "PNG")) ++shots;
@@ -88,15 +45,6 @@ private:
     RunningProgram& run_;
     QString shot_dir_;
 };
-
-// The user's click on a language radio of MainWindow.
-bool click_language(RunningProgram& run, const char* radio) {
-    auto* button = widget_named<QAbstractButton>(run.main_view(), radio);
-    if (!button) return false;
-    QTest::mouseClick(button, Qt::LeftButton);
-    run.platform->apply_pending_changes();
-    return button->isChecked();
-}
 
 }  // namespace
 
@@ -125,7 +73,7 @@ private slots:
         const std::string version = release.toStdString();
         RunningProgram run(settings.text(), version.c_str());
         QVERIFY(shown_and_settled(run));
-        PageWalk walk(run, dir);
+        CaptionWalk walk(run, dir);
         // MainWindow was created in Chinese: English, then back.
         QVERIFY(click_language(run, "英文单选框"));
         walk.walk(run.p().main(), "en");

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QProcess>
 #include <QSerialPort>
@@ -138,6 +139,18 @@ struct PagedWindow {
         far.parent = "outer";
         far.page = 1;
         far.set_geometry(10, 10, 100, 20);
+        // Groups listed after what they hold, on the page shown at first and on one made later.
+        for (const char* n : {"0", "1"}) {
+            ui::Control& held = w.add_control(std::string("held") + n, ui::ControlKind::label);
+            held.parent = std::string("box") + n;
+            held.set_geometry(8, 20, 80, 20);
+            held.set_text("held");
+            ui::Control& box = w.add_control(std::string("box") + n, ui::ControlKind::group);
+            box.parent = "outer";
+            box.page = n[0] - '0';
+            box.set_geometry(10, 40, 200, 60);
+            box.set_text(std::string("Box ") + n);
+        }
         ui::Control& inner = w.add_control("inner", ui::ControlKind::tabs);
         inner.parent = "outer";
         inner.page = 2;
@@ -241,6 +254,31 @@ private slots:
         QVERIFY(deep->isChecked());
         QVERIFY(!deep->isVisible());
         platform_->window_closing(w);
+    }
+
+    void a_container_listed_after_what_it_holds_is_set_up_like_the_others() {
+        PagedWindow paged(*platform_);
+        platform_->window_opened(paged.w);
+        platform_->apply_pending_changes();
+        QWidget* view = platform_->view_of(paged.w);
+        QTRY_VERIFY(view && view->isVisible());
+        auto* outer = view->findChild<QTabWidget*>(QStringLiteral("outer"));
+        QVERIFY(outer);
+        for (int page : {0, 1}) {
+            if (page > 0) {
+                QTest::mouseClick(outer->tabBar(), Qt::LeftButton, {}, outer->tabBar()->tabRect(page).center());
+                QCOMPARE(outer->currentIndex(), page);
+            }
+            auto* box = view->findChild<QGroupBox*>(QStringLiteral("box%1").arg(page));
+            auto* held = view->findChild<QLabel*>(QStringLiteral("held%1").arg(page));
+            QVERIFY(box && held);
+            QCOMPARE(held->parentWidget(), box);
+            QVERIFY2(box->isVisible() && held->isVisible(), qPrintable(QString::number(page)));
+            QCOMPARE(box->geometry(), QRect(10, 40, 200, 60));
+            QCOMPARE(box->title(), QStringLiteral("Box %1").arg(page));
+            QCOMPARE(held->geometry(), QRect(8, 20, 80, 20));
+        }
+        platform_->window_closing(paged.w);
     }
 
     void all_pages_made_on_request_carry_the_model_state() {

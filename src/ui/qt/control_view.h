@@ -26,6 +26,8 @@ public:
 
     // Model to widget, with the widget's signals blocked: the program's writes fire no events.
     void apply();
+    // Whether apply() has put the model on the widget yet.
+    bool set_up() const { return !first_; }
 
     // The exclusive group the radio button is in (radios only).
     QButtonGroup* radio_group = nullptr;

@@ -188,17 +188,20 @@ std::optional<std::pair<const Control*, int>> WindowView::hidden_page_of(const C
 
 void WindowView::build(const std::vector<Control*>& controls) {
     std::set<const Control*> building;
-    std::vector<Control*> built;
     for (Control* c : controls) {
-        if (views_.count(c)) continue;  // built as the container of an earlier one
+        if (views_.count(c)) continue;  // made already, as the container of an earlier one
         if (!all_pages_)
             if (const auto page = hidden_page_of(*c)) {
                 unbuilt_pages_[*page].push_back(c);
                 continue;
             }
         build(*c, building);
-        built.push_back(c);
     }
+    // Every widget made just now, also a container that a definition lists after its children
+    // (made on their way), is set up the same, in window order, so unplaced controls flow as listed.
+    std::vector<Control*> built;
+    for (Control* c : window_->controls())
+        if (auto it = views_.find(c); it != views_.end() && !it->second->set_up()) built.push_back(c);
     lay_out_unplaced_controls(built);
     for (Control* c : built) {
         ControlView& view = *views_.at(c);
