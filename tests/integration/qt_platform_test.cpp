@@ -26,7 +26,6 @@
 
 #include "ui/qt/qt_serial_port.h"
 #include "ui/qt/qt_tcp_client.h"
-#include "ui/qt/window_view.h"
 #include "ui/timer.h"
 #include "ui/window.h"
 
@@ -279,32 +278,6 @@ private slots:
             QCOMPARE(held->geometry(), QRect(8, 20, 80, 20));
         }
         platform_->window_closing(paged.w);
-    }
-
-    void all_pages_made_on_request_carry_the_model_state() {
-        PagedWindow paged(*platform_);
-        ui::Window& w = paged.w;
-        platform_->window_opened(w);
-        platform_->apply_pending_changes();
-        paged.change_hidden_controls();
-        auto* view = dynamic_cast<ui::WindowView*>(platform_->view_of(w));
-        QVERIFY(view);
-        view->create_all_pages();
-        auto* far = view->findChild<QLabel*>(QStringLiteral("far"));
-        auto* deep = view->findChild<QCheckBox*>(QStringLiteral("deep"));
-        QVERIFY(far && deep);
-        QCOMPARE(far->text(), QStringLiteral("changed"));
-        QVERIFY(!far->isEnabled());
-        QVERIFY(deep->isChecked());
-        QVERIFY(deep->isHidden());
-        // Pages made now still follow the model, and turning to them shows them as they are.
-        w.find("far")->set_text("later");
-        w.find("outer")->set_index(1);
-        platform_->apply_pending_changes();
-        QCOMPARE(far->text(), QStringLiteral("later"));
-        QVERIFY(far->isVisible());
-        QCOMPARE(view->findChildren<QLabel*>(QStringLiteral("far")).size(), 1);
-        platform_->window_closing(w);
     }
 
     void timers_tick_stop_and_restart_from_their_own_tick() {

@@ -190,11 +190,10 @@ void WindowView::build(const std::vector<Control*>& controls) {
     std::set<const Control*> building;
     for (Control* c : controls) {
         if (views_.count(c)) continue;  // made already, as the container of an earlier one
-        if (!all_pages_)
-            if (const auto page = hidden_page_of(*c)) {
-                unbuilt_pages_[*page].push_back(c);
-                continue;
-            }
+        if (const auto page = hidden_page_of(*c)) {
+            unbuilt_pages_[*page].push_back(c);
+            continue;
+        }
         build(*c, building);
     }
     // Every widget made just now, also a container that a definition lists after its children
@@ -227,13 +226,6 @@ void WindowView::build_shown_pages() {
             break;
         }
     }
-}
-
-void WindowView::create_all_pages() {
-    all_pages_ = true;
-    if (!window_ || unbuilt_pages_.empty()) return;
-    unbuilt_pages_.clear();
-    build(window_->controls());
 }
 
 bool WindowView::eventFilter(QObject* watched, QEvent* event) {

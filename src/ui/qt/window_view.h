@@ -30,9 +30,6 @@ public:
     void detach();
     // Puts every pending model change on the widgets now; shows the window the first time.
     void apply_changes();
-    // Makes the widgets of every tab page not shown yet, with the model's state; for whatever looks
-    // widgets up across all pages.
-    void create_all_pages();
     // The model window shown; nullptr once detached.
     Window* model() const { return window_; }
 
@@ -76,7 +73,6 @@ private:
     std::vector<ControlView*> dirty_;
     bool window_dirty_ = true;
     bool shown_ = false;
-    bool all_pages_ = false;  // create_all_pages() was called: nothing is deferred any more
     bool applying_ = false;
     int applied_left_ = 0, applied_top_ = 0, applied_width_ = 0, applied_height_ = 0;
     QTimer update_timer_;
