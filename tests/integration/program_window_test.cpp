@@ -3,6 +3,7 @@
 // the program's own writes reaching the widgets (later, and without firing events), the user's close,
 // pictures, and a screenshot with Chinese text in a font that has its glyphs.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
@@ -47,6 +48,37 @@ double dark_share(const QImage& image) {
         for (int x = 0; x < image.width(); ++x)
             if (qGray(image.pixel(x, y)) < 100) ++dark;
     return double(dark) / (double(image.width()) * image.height());
+}
+
+// The ways a user changes a check box or radio button, as test rows.
+void add_rows_of_ways(bool with_arrow_key) {
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"mouse", "space", "arrow key", "accessible press", "accessible toggle"})
+        if (with_arrow_key || QByteArray(way) != "arrow key") QTest::newRow(way) << QString::fromLatin1(way);
+}
+
+// Changes a check box or radio button the way named: a click on it, Space on it, the arrow key from
+// the checked radio of its group towards it, or its accessible action "press" or "toggle".
+bool change_by(const QString& way, QAbstractButton* button, QAbstractButton* checked_peer = nullptr) {
+    if (way == "mouse") {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return true;
+    }
+    if (way == "space" || way == "arrow key") {
+        QAbstractButton* from = way == "space" ? button : checked_peer;
+        if (!from) return false;
+        from->setFocus(Qt::TabFocusReason);
+        if (!QTest::qWaitFor([from] { return from->hasFocus(); }, 2000)) return false;
+        const Qt::Key key = way == "space" ? Qt::Key_Space : button->y() < from->y() ? Qt::Key_Up : Qt::Key_Down;
+        QTest::keyClick(from, key);
+        return true;
+    }
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    QAccessibleActionInterface* actions = accessible ? accessible->actionInterface() : nullptr;
+    if (!actions) return false;
+    actions->doAction(way == "accessible press" ? QAccessibleActionInterface::pressAction()
+                                                : QAccessibleActionInterface::toggleAction());
+    return true;
 }
 
 }  // namespace
@@ -286,6 +318,68 @@ private slots:
         // A page not shown yet comes up (the user's click on its tab) with what the program wrote.
         QCOMPARE(widget_named<QPlainTextEdit>(view, "关于本软件说明信息编辑框")->toPlainText(),
                  QStringLiteral("line 1\nline 2"));
+    }
+
+    void language_radio_changed_any_way_recaptions_the_main_window_once_data() { add_rows_of_ways(true); }
+
+    void language_radio_changed_any_way_recaptions_the_main_window_once() {
+        QFETCH(QString, way);
+        RunningProgram run(settings_with_language("1"));
+        QVERIFY(shown_and_settled(run));
+        // The English captions write their note into the debug message window's log, once a switch.
+        ui::Window* debug = run.p().open_window("DebugMessageWindow");
+        QVERIFY(debug);
+        QWidget* debug_view = run.platform->view_of(*debug);
+        QTRY_VERIFY(debug_view && debug_view->isVisible());
+        auto* log = widget_named<QPlainTextEdit>(debug_view, "接收数据编辑框");
+        QVERIFY(log);
+        auto notes = [&] {
+            run.platform->apply_pending_changes();
+            return log->toPlainText().count(QStringLiteral("English translation is for reference only"));
+        };
+        QWidget* view = run.main_view();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        auto* english = widget_named<QAbstractButton>(view, "英文单选框");
+        auto* chinese = widget_named<QAbstractButton>(view, "简体中文单选框");
+        auto* tabs = widget_named<QTabWidget>(view, "总选择夹");
+        QVERIFY(english && chinese && tabs);
+        QCOMPARE(notes(), 0);
+
+        QVERIFY(change_by(way, english, chinese));
+        QTRY_COMPARE(tabs->tabText(0), QStringLiteral("Run Monitoring"));
+        QVERIFY(english->isChecked() && !chinese->isChecked());
+        QVERIFY(run.p().main().control("英文单选框").checked());
+        QCOMPARE(notes(), 1);
+
+        QVERIFY(change_by(way, chinese, english));
+        QTRY_COMPARE(tabs->tabText(0), QString::fromUtf8("运行监视"));
+        QVERIFY(chinese->isChecked() && !english->isChecked());
+        QVERIFY(run.p().main().control("简体中文单选框").checked());
+        QCOMPARE(notes(), 1);
+    }
+
+    void check_box_changed_any_way_runs_its_event_once_data() { add_rows_of_ways(false); }
+
+    void check_box_changed_any_way_runs_its_event_once() {
+        QFETCH(QString, way);
+        RunningProgram run(settings_with_language("1"));
+        QVERIFY(shown_and_settled(run));
+        QWidget* view = run.main_view();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view));
+        // Its event shows the address box while it is checked; a second run would take it back.
+        auto* box = widget_named<QAbstractButton>(view, "指定BIC地址选择框");
+        auto* address = widget_named(view, "指定BIC地址编辑框");
+        QVERIFY(box && address);
+        const ui::Control& model = run.p().main().control("指定BIC地址选择框");
+        QVERIFY(!box->isChecked() && !address->isVisible());
+        for (const bool checked : {true, false}) {
+            QVERIFY(change_by(way, box));
+            QTRY_COMPARE(address->isVisible(), checked);
+            QCOMPARE(box->isChecked(), checked);
+            QCOMPARE(model.checked(), checked);
+        }
     }
 
     void a_user_close_goes_through_the_program() {

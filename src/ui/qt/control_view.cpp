@@ -37,6 +37,23 @@ QPixmap load_picture(const std::string& path) {
     return QPixmap::fromImage(view.copy());
 }
 
+// Qt changes a check box or radio button that is clicked (by the mouse, Space, an arrow key in its
+// group or the accessible "press") in nextCheckState() and emits clicked after it; anything else the
+// user does to its state (the accessible "toggle") calls setChecked(), which emits toggled alone.
+// The flag, set while a click changes the state, tells the two apart when toggled comes.
+template <typename Button>
+class StateButton : public Button, public ClickFlag {
+public:
+    using Button::Button;
+
+protected:
+    void nextCheckState() override {
+        clicking = true;
+        Button::nextCheckState();
+        clicking = false;
+    }
+};
+
 // The tallest label box that still holds a caption rather than a block of text.
 constexpr int two_line_label_height = 40;
 
@@ -77,12 +94,12 @@ QWidget* make_widget(Control& c, QWidget* parent, const QPixmap& picture) {
                 return edit;
             }
         case ControlKind::check: {
-            auto* check = new QCheckBox(parent);
+            auto* check = new StateButton<QCheckBox>(parent);
             check->setAutoFillBackground(true);
             return check;
         }
         case ControlKind::radio: {
-            auto* radio = new QRadioButton(parent);
+            auto* radio = new StateButton<QRadioButton>(parent);
             radio->setAutoFillBackground(true);
             return radio;
         }
@@ -125,6 +142,11 @@ ControlView::ControlView(Control& control, QWidget* parent) : control_(control) 
     widget_->setObjectName(widget_name(control));
     widget_->setAccessibleDescription(widget_name(control));
     if (control.kind() == ControlKind::tabs) apply_pages();
+}
+
+bool ControlView::changing_by_click() const {
+    auto* flag = dynamic_cast<const ClickFlag*>(widget_);
+    return flag && flag->clicking;
 }
 
 QWidget* ControlView::page(int n) const {

@@ -12,6 +12,11 @@ class QWidget;
 
 namespace ui {
 
+// Set on a check box's or radio button's widget while a click is changing its state.
+struct ClickFlag {
+    bool clicking = false;
+};
+
 class ControlView {
 public:
     // Builds the widget of the control's kind inside parent.
@@ -23,6 +28,8 @@ public:
     QWidget* widget() const { return widget_; }
     // The page widget n of a tab control; nullptr for other kinds or a page it does not have.
     QWidget* page(int n) const;
+    // A check box or radio button whose state a click is changing now (its clicked signal follows).
+    bool changing_by_click() const;
 
     // Model to widget, with the widget's signals blocked: the program's writes fire no events.
     void apply();

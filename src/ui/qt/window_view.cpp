@@ -100,9 +100,20 @@ void WindowView::connect_user_actions(ControlView& view) {
     QWidget* w = view.widget();
     ControlView* v = &view;
     switch (view.control().kind()) {
-        case ControlKind::button:
         case ControlKind::check:
         case ControlKind::radio:
+            // A change of state that is no click (the accessible "toggle") is the user's click to the
+            // model all the same; a click runs it once, from clicked. A radio unchecked here was
+            // unchecked by its group for another; the program's writes come with signals blocked.
+            connect(static_cast<QAbstractButton*>(w), &QAbstractButton::toggled, this, [this, v](bool checked) {
+                if (!window_ || v->changing_by_click()) return;
+                if (!checked && v->control().kind() == ControlKind::radio) return;
+                QPointer<WindowView> self(this);
+                v->control().user_click();
+                if (self) resync(*v);
+            });
+            [[fallthrough]];
+        case ControlKind::button:
             connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, this, [this, v] {
                 if (!window_) return;
                 QPointer<WindowView> self(this);
