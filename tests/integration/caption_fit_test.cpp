@@ -1,5 +1,5 @@
 // Every window that has a definition in forms/, in every release and both languages (switched by the
-// user's click on the language radios, both ways): every page of every tab set shown the user's way,
+// user's click on the language radios, both ways), each opened from its MainWindow button: every page of every tab set shown the user's way,
 // and every caption of a label, button, check box, radio button, group box or tab measured with the
 // widget's own font: none may need more room than its control gives it or be cut off by a container
 // or the window's edge, and none may hold characters the font lacks. Screenshots of every page go to
@@ -71,7 +71,7 @@ private slots:
         Settings settings;
         settings.language = "1";  // starts in Chinese
         const std::string version = release.toStdString();
-        RunningProgram run(settings.text(), version.c_str());
+        RunningProgram run(settings.text(), version.c_str(), factory_files);
         QVERIFY(shown_and_settled(run));
         CaptionWalk walk(run, dir);
         // MainWindow was created in Chinese: English, then back.
@@ -89,7 +89,7 @@ private slots:
                 const auto& [radio, language] = languages[created];
                 const auto& [other_radio, other_language] = languages[1 - created];
                 QVERIFY2(click_language(run, radio), radio);
-                ui::Window* window = open_window(run.p(), code_name);
+                ui::Window* window = open_window(run, code_name, walk.problems);
                 if (!window) break;  // not in this release
                 if (created == 0) ++opened;
                 walk.walk(*window, QString::fromLatin1(language));

@@ -1,5 +1,5 @@
 // Every window of every release, started in one language and switched to the other by the user's
-// click on the language radio, with every page of every tab set (nested sets too) brought up the way
+// click on the language radio, each opened from its MainWindow button, with every page of every tab set (nested sets too) brought up the way
 // a user does, by a click on its tab: every control the model shows on that page is a visible widget
 // of a non-empty size at the model's place, with the model's caption. The view makes a page's widgets
 // only when the page first comes up, so this is what a user sees of a page made late.
@@ -166,7 +166,7 @@ private slots:
         QFETCH(QString, start_language);
         QFETCH(QString, radio);
         const std::string version = release.toStdString();
-        RunningProgram run(Settings::in_language(start_language).text(), version.c_str());
+        RunningProgram run(Settings::in_language(start_language).text(), version.c_str(), factory_files);
         QVERIFY(shown_and_settled(run));
         const QByteArray radio_name = radio.toUtf8();
         QVERIFY2(click_language(run, radio_name.constData()), radio_name.constData());
@@ -175,7 +175,7 @@ private slots:
         const QString prefix = QString::fromStdString(version);
         for (const QString& name : defined_windows()) {
             const std::string code_name = name.toStdString();
-            ui::Window* window = open_window(run.p(), code_name);
+            ui::Window* window = open_window(run, code_name, walk.problems);
             if (!window) continue;  // not in this release
             walk.walk(*window, prefix);
             if (code_name != "MainWindow") run.p().destroy_window(code_name);

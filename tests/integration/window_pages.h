@@ -7,6 +7,8 @@
 #include <QTest>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/window_catalogue.h"
 #include "running_program.h"
@@ -28,11 +30,31 @@ inline QStringList defined_windows() {
     return names;
 }
 
-// Opens a window the way the program does; nullptr when the release has none of that name.
-inline ui::Window* open_window(Program& p, const std::string& name) {
+// What the walks write into the program directory: a factory file, so that the factory and BIC
+// calibration buttons show and open their windows as they do for a factory engineer.
+inline const std::vector<std::pair<std::string, std::string>> factory_files = {{"BMS_Factory.txt", "09A030"}};
+
+// Opens a window the user's way: a click on its MainWindow button, its page brought up through the
+// tab bars first; a window that no button opens (the error prompt) the way the program opens it.
+// nullptr when the release has no such window; a button missing or opening nothing is a problem.
+inline ui::Window* open_window(RunningProgram& run, const std::string& name, QStringList& problems) {
+    Program& p = run.p();
     if (name == "MainWindow") return &p.main();
-    if (find_window_description(name)) return open_described_window(p, name);
-    return p.open_window(name);
+    const WindowDescription* d = find_window_description(name);
+    if (!d || !d->releases.contains(p.release)) return nullptr;
+    if (d->open_button.empty()) return open_described_window(p, name);
+    const QString button_name = QString::fromUtf8(d->open_button.data(), static_cast<qsizetype>(d->open_button.size()));
+    show_page_of(run.main_view(), button_name);
+    auto* button = widget_named<QAbstractButton>(run.main_view(), button_name);
+    if (!button || !button->isVisible()) {
+        problems << QString::fromStdString(name) + ": its button " + button_name + " is not on screen";
+        return nullptr;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    run.platform->apply_pending_changes();
+    ui::Window* window = p.window(name);
+    if (!window) problems << QString::fromStdString(name) + ": its button " + button_name + " opened nothing";
+    return window;
 }
 
 // The user's click on a language radio of MainWindow; true when the radio is checked after it.
