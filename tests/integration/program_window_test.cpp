@@ -327,7 +327,11 @@ private slots:
         RunningProgram run(settings_with_language("1"));
         QVERIFY(shown_and_settled(run));
         // The English captions write their note into the debug message window's log, once a switch.
-        ui::Window* debug = run.p().open_window("DebugMessageWindow");
+        // The window opens from its button, as the user opens it.
+        auto* debug_button = widget_named<QAbstractButton>(run.main_view(), "Debug按钮");
+        QVERIFY(debug_button && debug_button->isVisible());
+        QTest::mouseClick(debug_button, Qt::LeftButton);
+        ui::Window* debug = run.p().window("DebugMessageWindow");
         QVERIFY(debug);
         QWidget* debug_view = run.platform->view_of(*debug);
         QTRY_VERIFY(debug_view && debug_view->isVisible());
