@@ -57,33 +57,14 @@ release_build() {
   cmake --build build-release -j"$jobs"
 }
 
-# Processes other than this script that carry the mark. Bash builtins only, so that the search
-# itself starts nothing that carries it.
-marked_processes() {
-  local dir pid entry
-  local -a environment
-  for dir in /proc/[0-9]*; do
-    pid=${dir#/proc/}
-    [ "$pid" = "$$" ] && continue
-    mapfile -d '' environment 2>/dev/null <"$dir/environ" || continue
-    for entry in "${environment[@]}"; do
-      if [ "$entry" = "BMS_TEST_RUN_MARK=$BMS_TEST_RUN_MARK" ]; then
-        echo "$pid"
-        break
-      fi
-    done
-  done
-}
 nothing_left_running() {
-  local pids pid
-  pids=$(marked_processes)
-  [ -z "$pids" ] && return 0
+  # This script and the stage's subshell carry the mark too.
+  local left pid stage_shell=$BASHPID
+  left=$(bash scripts/marked-processes.sh "BMS_TEST_RUN_MARK=$BMS_TEST_RUN_MARK" "$$" "$stage_shell")
+  [ -z "$left" ] && return 0
   echo "Still running after the tests:"
-  for pid in $pids; do
-    echo "  $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
-  done
-  # shellcheck disable=SC2086
-  kill -KILL $pids 2>/dev/null
+  echo "$left" | sed 's/^/  /'
+  for pid in $(echo "$left" | cut -d' ' -f1); do kill -KILL "$pid" 2>/dev/null; done
   return 1
 }
 

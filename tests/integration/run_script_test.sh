@@ -33,16 +33,7 @@ fail() {
 port=$((20000 + $$ % 20000))
 # Every process run.sh starts, and every process those start, carries this mark in its environment.
 mark="run-script-test-$$-$RANDOM"
-marked() {
-  local dir entry
-  local -a environment
-  for dir in /proc/[0-9]*; do
-    mapfile -d '' environment 2>/dev/null <"$dir/environ" || continue
-    for entry in "${environment[@]}"; do
-      [ "$entry" = "RUN_SCRIPT_TEST_MARK=$mark" ] && { echo "${dir#/proc/} $(tr '\0' ' ' <"$dir/cmdline")"; break; }
-    done
-  done
-}
+marked() { bash "$src/scripts/marked-processes.sh" "RUN_SCRIPT_TEST_MARK=$mark"; }
 set -m
 env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR RUN_SCRIPT_TEST_MARK="$mark" \
   BMS_RUN_NO_BUILD=1 BMS_BUILD_DIR="$build" BMS_SIMULATOR_PORT="$port" \
